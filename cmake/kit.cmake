@@ -1,0 +1,68 @@
+# Shared settings for every target of the kit.
+
+set(KIT_WARNINGS
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+    -Wformat=2 -Werror)
+
+if(KIT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KIT_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz targets link
+  # the libFuzzer driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KIT_CLANG_TIDY)
+  find_program(CLANG_TIDY_EXE NAMES clang-tidy clang-tidy-14 REQUIRED)
+  set(CMAKE_CXX_CLANG_TIDY ${CLANG_TIDY_EXE})
+endif()
+
+# kit_library(name sources...): a static library of one program's operations.
+function(kit_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
+endfunction()
+
+# kit_program(name sources... LIBS libs...): one of the four programs.
+function(kit_program name)
+  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
+  if(MINGW)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+if(KIT_TESTS AND NOT KIT_FUZZ)
+  find_package(GTest REQUIRED)
+endif()
+
+# What every test process needs to find the built programs and the fixtures.
+set(KIT_TEST_ENVIRONMENT
+    "KIT_PROGRAM_DIR=${PROJECT_BINARY_DIR}/bin"
+    "KIT_FIXTURE_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    "KIT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+
+# kit_test(name sources... LIBS libs...): one GoogleTest executable, one CTest
+# test. A no-op when tests are not built.
+function(kit_test name)
+  if(NOT KIT_TESTS OR KIT_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KIT_TEST_ENVIRONMENT}"
+                                           TIMEOUT 900)
+endfunction()

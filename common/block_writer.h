@@ -1,0 +1,82 @@
+// Output assembled in large blocks.
+//
+// The converters write many short pieces per record; handing each piece to
+// stdio on its own costs several times the work of the conversion. A
+// block_writer gathers the pieces and passes them on in blocks of up to
+// `capacity` bytes, either to a stdio stream or, for tests and fuzzers, to a
+// string. It remembers the first failed write so that main can report it once.
+#ifndef COMMON_BLOCK_WRITER_H_
+#define COMMON_BLOCK_WRITER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+class block_writer {
+ public:
+  static constexpr std::size_t capacity = std::size_t{1} << 16;
+
+  // Writes to stream, which must stay open as long as this writer is used.
+  explicit block_writer(std::FILE* stream) : stream_(stream) {}
+  // Appends to *sink, which must outlive this writer.
+  explicit block_writer(std::string* sink) : sink_(sink) {}
+
+  block_writer(const block_writer&) = delete;
+  block_writer& operator=(const block_writer&) = delete;
+
+  void write(std::string_view bytes) {
+    if (bytes.size() <= capacity - used_) {
+      bytes.copy(buffer_.data() + used_, bytes.size());
+      used_ += bytes.size();
+    } else {
+      write_slow(bytes);
+    }
+  }
+  void write(char c) {
+    if (used_ == capacity) drain();
+    buffer_[used_++] = c;
+  }
+
+  // When set, every end_unit() passes the output on and flushes the stream,
+  // so a person at a terminal sees each record as soon as it is done.
+  void set_interactive(bool interactive) { interactive_ = interactive; }
+
+  // Marks the end of one record of output.
+  void end_unit() {
+    if (interactive_) flush();
+  }
+
+  // Passes everything on and flushes the stream. Returns false when any write
+  // so far has failed.
+  bool flush();
+
+  bool failed() const { return failed_; }
+
+ private:
+  void write_slow(std::string_view bytes);
+  void emit(std::string_view bytes);
+  void drain();
+
+  std::FILE* stream_ = nullptr;
+  std::string* sink_ = nullptr;
+  std::size_t used_ = 0;
+  bool interactive_ = false;
+  bool failed_ = false;
+  std::array<char, capacity> buffer_;
+};
+
+// True when stream is connected to a terminal.
+bool is_terminal(std::FILE* stream);
+
+// The one line every program writes to standard error when its standard
+// output cannot be written.
+inline constexpr std::string_view write_failure_message =
+    "Error: could not write to standard output\n";
+
+}  // namespace kit
+
+#endif  // COMMON_BLOCK_WRITER_H_

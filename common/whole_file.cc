@@ -1,0 +1,63 @@
+#include "common/whole_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+namespace kit {
+namespace {
+
+struct file_closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using file_handle = std::unique_ptr<std::FILE, file_closer>;
+
+}  // namespace
+
+whole_file read_whole_file(const char* path) {
+  whole_file result;
+
+  // A directory opens for reading on some systems and then fails at the
+  // first read; it is no input file. A FIFO would block the open until a
+  // writer appears, and has no end to seek to anyway.
+  std::error_code ec;
+  const auto type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::directory) {
+    result.status = load_status::cannot_open;
+    return result;
+  }
+  if (type == std::filesystem::file_type::fifo ||
+      type == std::filesystem::file_type::socket) {
+    result.status = load_status::cannot_seek;
+    return result;
+  }
+
+  file_handle file(std::fopen(path, "rb"));
+  if (!file) {
+    result.status = load_status::cannot_open;
+    return result;
+  }
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+    result.status = load_status::cannot_seek;
+    return result;
+  }
+  const long length = std::ftell(file.get());
+  if (length <= 0) {
+    result.status = load_status::empty;
+    return result;
+  }
+  const auto capacity = static_cast<std::size_t>(length);
+  result.text.reset(new (std::nothrow) char[capacity + 1]);
+  if (!result.text) {
+    result.status = load_status::no_memory;
+    return result;
+  }
+  std::rewind(file.get());
+  result.size = std::fread(result.text.get(), 1, capacity, file.get());
+  result.text[result.size] = '\0';
+  result.status = load_status::ok;
+  return result;
+}
+
+}  // namespace kit

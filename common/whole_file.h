@@ -1,0 +1,35 @@
+// Loading a whole input file into one NUL-terminated text buffer.
+//
+// The text converters cut the buffer in place with NUL bytes and print slices
+// of it, so the buffer is writable and must outlive every slice taken from it.
+#ifndef COMMON_WHOLE_FILE_H_
+#define COMMON_WHOLE_FILE_H_
+
+#include <cstddef>
+#include <memory>
+
+namespace kit {
+
+enum class load_status {
+  ok,
+  cannot_open,  // missing, unreadable, or a directory
+  cannot_seek,  // a pipe, FIFO, socket or terminal: no end to seek to
+  empty,        // a length of zero (or one that cannot be told)
+  no_memory,
+};
+
+struct whole_file {
+  load_status status = load_status::cannot_open;
+  // The bytes read, then one NUL at text[size]. Null unless status is ok.
+  std::unique_ptr<char[]> text;
+  // Bytes actually read; a short read leaves the text shorter than the file.
+  std::size_t size = 0;
+};
+
+// Reads the file at path in binary mode. Writes no message; the caller
+// decides what each failure means. Never blocks on a FIFO without a writer.
+whole_file read_whole_file(const char* path);
+
+}  // namespace kit
+
+#endif  // COMMON_WHOLE_FILE_H_

@@ -1,0 +1,145 @@
+#include "tests/support/cli_runner.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace kit::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path from_environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') {
+    ADD_FAILURE() << name << " is not set; run the tests through ctest";
+    return {};
+  }
+  return value;
+}
+
+std::string env_or_empty(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string safe_name(std::string_view label) {
+  std::string name;
+  for (char c : label) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                       (c >= '0' && c <= '9') || c == '-' || c == '_';
+    name += plain ? c : '_';
+  }
+  return name.empty() ? "case" : name.substr(0, 80);
+}
+
+}  // namespace
+
+fs::path program_dir() { return from_environment("KIT_PROGRAM_DIR"); }
+fs::path fixture_dir() { return from_environment("KIT_FIXTURE_DIR"); }
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+std::string text_stream(std::string_view text) {
+  if (env_or_empty("KIT_TEXT_MODE_CRLF") != "1") return std::string(text);
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+scratch_dir::scratch_dir(std::string_view label) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = info == nullptr ? "test"
+                                     : std::string(info->test_suite_name()) +
+                                           "." + info->name();
+  root_ = fs::path(::testing::TempDir()) / "kit_cases" / safe_name(test) /
+          safe_name(label);
+  work_ = root_ / "work";
+  fs::remove_all(root_);
+  fs::create_directories(work_);
+}
+
+scratch_dir::~scratch_dir() {
+  if (!::testing::Test::HasFailure()) {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+}
+
+void scratch_dir::write(std::string_view name, std::string_view bytes) const {
+  write_file(file(name), bytes);
+}
+
+std::optional<std::string> scratch_dir::read(std::string_view name) const {
+  return read_file(file(name));
+}
+
+run_result scratch_dir::run(std::string_view program,
+                            const std::vector<std::string>& args,
+                            std::string_view input) const {
+  const std::string exe = std::string(program) + env_or_empty("KIT_EXE_SUFFIX");
+  const fs::path link = work_ / exe;
+  std::error_code ec;
+  fs::remove(link, ec);
+  fs::create_symlink(program_dir() / exe, link);
+
+  const fs::path in_path = root_ / "stdin";
+  const fs::path out_path = root_ / "stdout";
+  const fs::path err_path = root_ / "stderr";
+  write_file(in_path, input);
+
+  // An optional launcher (an emulator for cross-built programs) goes first.
+  std::vector<std::string> argv_text;
+  std::istringstream launcher(env_or_empty("KIT_LAUNCHER"));
+  for (std::string word; launcher >> word;) argv_text.push_back(word);
+  argv_text.push_back("./" + exe);
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(work_.c_str()) != 0 ||
+        dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(126);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  run_result result;
+  int wait_status = 0;
+  if (pid < 0 || waitpid(pid, &wait_status, 0) != pid) {
+    ADD_FAILURE() << "could not run " << exe;
+    return result;
+  }
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.out = read_file(out_path).value_or("");
+  result.err = read_file(err_path).value_or("");
+  return result;
+}
+
+}  // namespace kit::testing
