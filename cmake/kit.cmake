@@ -18,6 +18,13 @@ if(KIT_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The usual hardening of a distributed binary, for optimised native builds.
+if(NOT KIT_SANITIZE AND NOT KIT_FUZZ AND NOT WIN32)
+  add_compile_options($<$<CONFIG:Release>:-D_FORTIFY_SOURCE=2>
+                      -fstack-protector-strong)
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()
+
 if(KIT_CLANG_TIDY)
   find_program(CLANG_TIDY_EXE NAMES clang-tidy clang-tidy-14 REQUIRED)
   set(CMAKE_CXX_CLANG_TIDY ${CLANG_TIDY_EXE})

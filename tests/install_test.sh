@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the kit into a scratch prefix, runs each installed program on a
+# shipped example, and checks every installed manual page for roff warnings.
+set -euo pipefail
+build=$1
+source=$2
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "install test: $*" >&2; exit 1; }
+
+for program in cite2source list2domain fieldmend dlextract; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+  page="$prefix/share/man/man1/$program.1.gz"
+  [ -f "$page" ] || fail "share/man/man1/$program.1.gz is not installed"
+  warnings=$(gzip -dc "$page" | groff -man -ww -z 2>&1)
+  [ -z "$warnings" ] || fail "$program.1: $warnings"
+done
+
+work="$prefix/work"
+mkdir -p "$work"
+cp "$source"/examples/* "$work/"
+cd "$work"
+bin="$prefix/bin"
+
+out=$("$bin/cite2source" references_lines.txt)
+grep -q '^Source_Information:$' <<<"$out" || fail "cite2source printed no block"
+out=$("$bin/cite2source" -p references_paragraphs.txt)
+grep -q '^  Source_Citation_Abbreviation: ' <<<"$out" || fail "cite2source -p printed no block"
+
+out=$("$bin/list2domain" -d colon domain_colon.txt)
+grep -q '^  Enumerated_Domain_Value: ' <<<"$out" || fail "list2domain printed no block"
+
+"$bin/dlextract" glossary.html
+grep -q '@@' glossary.html.out || fail "dlextract marked no term"
+
+before=$(cksum <twin_fields.dbf)
+out=$("$bin/fieldmend" twin_fields.dbf <twin_fields.answers)
+grep -q '^Number of fields: ' <<<"$out" || fail "fieldmend listed no fields"
+after=$(cksum <twin_fields.dbf)
+[ "$before" != "$after" ] || fail "fieldmend saved nothing"
+
+echo "install test: four programs and four manual pages installed and working"
