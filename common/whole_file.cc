@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "common/utf8_io.h"
+
 namespace kit {
 namespace {
 
@@ -22,7 +24,7 @@ whole_file read_whole_file(const char* path) {
   // first read; it is no input file. A FIFO would block the open until a
   // writer appears, and has no end to seek to anyway.
   std::error_code ec;
-  const auto type = std::filesystem::status(path, ec).type();
+  const auto type = std::filesystem::status(path_from_utf8(path), ec).type();
   if (type == std::filesystem::file_type::directory) {
     result.status = load_status::cannot_open;
     return result;
@@ -33,7 +35,7 @@ whole_file read_whole_file(const char* path) {
     return result;
   }
 
-  file_handle file(std::fopen(path, "rb"));
+  file_handle file(open_file(path, "rb"));
   if (!file) {
     result.status = load_status::cannot_open;
     return result;

@@ -26,7 +26,7 @@ struct whole_file {
   std::size_t size = 0;
 };
 
-// Reads the file at path in binary mode. Writes no message; the caller
+// Reads the file at path (UTF-8) in binary mode. Writes no message; the caller
 // decides what each failure means. Never blocks on a FIFO without a writer.
 whole_file read_whole_file(const char* path);
 

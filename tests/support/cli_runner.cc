@@ -94,6 +94,16 @@ std::optional<std::string> scratch_dir::read(std::string_view name) const {
   return read_file(file(name));
 }
 
+std::string scratch_dir::invoked_name(std::string_view program) const {
+  const std::string exe = std::string(program) + env_or_empty("KIT_EXE_SUFFIX");
+  if (env_or_empty("KIT_LAUNCHER").empty()) return "./" + exe;
+  std::string windows = "Z:" + (work_ / exe).string();
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
 run_result scratch_dir::run(std::string_view program,
                             const std::vector<std::string>& args,
                             std::string_view input) const {

@@ -49,6 +49,11 @@ class scratch_dir {
   void write(std::string_view name, std::string_view bytes) const;
   std::optional<std::string> read(std::string_view name) const;
 
+  // The program name that program sees as its argument 0 when run here:
+  // "./name" natively; under the Windows emulator the full Windows path of
+  // the ".exe", which is what usage texts then show.
+  std::string invoked_name(std::string_view program) const;
+
   // Runs ./program with args in this directory, input on its standard input,
   // and waits for it.
   run_result run(std::string_view program, const std::vector<std::string>& args,
