@@ -57,6 +57,8 @@ void write_file(const fs::path& path, std::string_view bytes) {
   ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
+bool windows_programs() { return !env_or_empty("KIT_LAUNCHER").empty(); }
+
 std::string text_stream(std::string_view text) {
   if (env_or_empty("KIT_TEXT_MODE_CRLF") != "1") return std::string(text);
   std::string crlf;

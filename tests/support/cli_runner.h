@@ -29,6 +29,11 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 // the same bytes on POSIX systems, every LF as CR LF on Windows.
 std::string text_stream(std::string_view text);
 
+// True when the programs under test are Windows builds run through an
+// emulator; cases that need POSIX special files (FIFOs, /dev/full, a pseudo
+// terminal) do not apply there.
+bool windows_programs();
+
 struct run_result {
   std::string out;
   std::string err;
