@@ -24,8 +24,9 @@ list_window find_list_window(char* text, std::size_t n) {
   while (next < stop) {
     next = static_cast<const char*>(
         std::memchr(next, '<', static_cast<std::size_t>(stop - next)));
-    if (next == nullptr)
+    if (next == nullptr) {
       break;
+    }
     if (kit::starts_with_ignore_case(next, list_opening)) {
       window.start = static_cast<std::size_t>(next - text);
       break;
@@ -55,14 +56,16 @@ std::size_t strip_markup(const char* text, list_window window, char* result) {
   while (p < end) {
     const auto* tag = static_cast<const char*>(
         std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-    if (tag == nullptr)
+    if (tag == nullptr) {
       tag = end;
+    }
     const auto run = static_cast<std::size_t>(tag - p);
     std::memcpy(out, p, run);
     out += run;
     p = tag;
-    if (p == end)
+    if (p == end) {
       break;
+    }
     if (kit::starts_with_ignore_case(p, term_opening)) {
       std::memcpy(out, term_marker.data(), term_marker.size());
       out += term_marker.size();
@@ -72,10 +75,12 @@ std::size_t strip_markup(const char* text, list_window window, char* result) {
     // A NUL ends the skip without being consumed: the NUL at end stops the
     // loop, and one that the file itself holds is copied as text on the next
     // pass, so a stray "<" cannot hide the rest of the window.
-    while (*p != '>' && *p != '\0')
+    while (*p != '>' && *p != '\0') {
       ++p;
-    if (*p == '>')
+    }
+    if (*p == '>') {
       ++p;
+    }
   }
   *out = '\0';
   return static_cast<std::size_t>(out - result);

@@ -13,16 +13,17 @@ namespace {
 void report_load_failure(kit::load_status status, const char* input_path) {
   switch (status) {
     case kit::load_status::cannot_open:
-      std::fprintf(stderr, "Error: could not open input file %s\n", input_path);
+      (void)std::fprintf(stderr, "Error: could not open input file %s\n",
+                         input_path);
       break;
     case kit::load_status::cannot_seek:
-      std::fputs("Error: could not seek to end of file\n", stderr);
+      (void)std::fputs("Error: could not seek to end of file\n", stderr);
       break;
     case kit::load_status::empty:
-      std::fputs("Error: Input file is empty.\n", stderr);
+      (void)std::fputs("Error: Input file is empty.\n", stderr);
       break;
     case kit::load_status::no_memory:
-      std::fputs("Error: could not allocate space for input\n", stderr);
+      (void)std::fputs("Error: could not allocate space for input\n", stderr);
       break;
     case kit::load_status::ok:
       break;
@@ -33,8 +34,8 @@ void report_load_failure(kit::load_status status, const char* input_path) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "Usage: %s input_file\n",
-                 argc > 0 ? argv[0] : "dlextract");
+    (void)std::fprintf(stderr, "Usage: %s input_file\n",
+                       argc > 0 ? argv[0] : "dlextract");
     return 0;
   }
   const char* input_path = argv[1];
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<char[]> result(new (std::nothrow) char[input.size + 1]);
   if (!result) {
-    std::fputs("Error: could not allocate space for results\n", stderr);
+    (void)std::fputs("Error: could not allocate space for results\n", stderr);
     return 1;
   }
 
@@ -60,12 +61,12 @@ int main(int argc, char** argv) {
     case dlextract::save_status::ok:
       return 0;
     case dlextract::save_status::cannot_create:
-      std::fprintf(stderr, "Error: could not create output file %s\n",
-                   output_name.c_str());
+      (void)std::fprintf(stderr, "Error: could not create output file %s\n",
+                         output_name.c_str());
       return 1;
     case dlextract::save_status::cannot_write:
-      std::fprintf(stderr, "Error: could not write output file %s\n",
-                   output_name.c_str());
+      (void)std::fprintf(stderr, "Error: could not write output file %s\n",
+                         output_name.c_str());
       return 1;
   }
   return 1;

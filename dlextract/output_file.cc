@@ -22,10 +22,13 @@ bool write_and_close(std::FILE* file, std::string_view bytes) {
 
 save_status save_output(const char* name, std::string_view bytes) {
   std::FILE* file = std::fopen(name, "wb");
-  if (file == nullptr)
+  if (file == nullptr) {
     return save_status::cannot_create;
+  }
   if (!write_and_close(file, bytes)) {
-    std::remove(name);
+    // Nothing better is left to do when even the removal fails; the message
+    // about the write still tells the user not to trust the file.
+    (void)std::remove(name);
     return save_status::cannot_write;
   }
   return save_status::ok;
