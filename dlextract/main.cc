@@ -1,0 +1,73 @@
+// dlextract: cuts the definition lists out of an HTML file, drops their tags,
+// marks each term with "@@" and writes the text to the input path + ".out".
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "common/whole_file.h"
+#include "dlextract/definition_list.h"
+#include "dlextract/output_file.h"
+
+namespace {
+
+void report_load_failure(kit::load_status status, const char* input_path) {
+  switch (status) {
+    case kit::load_status::cannot_open:
+      (void)std::fprintf(stderr, "Error: could not open input file %s\n",
+                         input_path);
+      break;
+    case kit::load_status::cannot_seek:
+      (void)std::fputs("Error: could not seek to end of file\n", stderr);
+      break;
+    case kit::load_status::empty:
+      (void)std::fputs("Error: Input file is empty.\n", stderr);
+      break;
+    case kit::load_status::no_memory:
+      (void)std::fputs("Error: could not allocate space for input\n", stderr);
+      break;
+    case kit::load_status::ok:
+      break;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    (void)std::fprintf(stderr, "Usage: %s input_file\n",
+                       argc > 0 ? argv[0] : "dlextract");
+    return 0;
+  }
+  const char* input_path = argv[1];
+
+  kit::whole_file input = kit::read_whole_file(input_path);
+  if (input.status != kit::load_status::ok) {
+    report_load_failure(input.status, input_path);
+    return 1;
+  }
+  std::unique_ptr<char[]> result(new (std::nothrow) char[input.size + 1]);
+  if (!result) {
+    (void)std::fputs("Error: could not allocate space for results\n", stderr);
+    return 1;
+  }
+
+  const dlextract::list_window window =
+      dlextract::find_list_window(input.text.get(), input.size);
+  const std::size_t length =
+      dlextract::strip_markup(input.text.get(), window, result.get());
+
+  const std::string output_name = dlextract::output_name(input_path);
+  switch (dlextract::save_output(output_name.c_str(), {result.get(), length})) {
+    case dlextract::save_status::ok:
+      return 0;
+    case dlextract::save_status::cannot_create:
+      (void)std::fprintf(stderr, "Error: could not create output file %s\n",
+                         output_name.c_str());
+      return 1;
+    case dlextract::save_status::cannot_write:
+      (void)std::fprintf(stderr, "Error: could not write output file %s\n",
+                         output_name.c_str());
+      return 1;
+  }
+  return 1;
+}
