@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "common/utf8_io.h"
 #include "common/whole_file.h"
 #include "dlextract/definition_list.h"
 #include "dlextract/output_file.h"
@@ -32,7 +33,10 @@ void report_load_failure(kit::load_status status, const char* input_path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int raw_argc, char** raw_argv) {
+  kit::utf8_arguments arguments(raw_argc, raw_argv);
+  const int argc = arguments.argc();
+  char** argv = arguments.argv();
   if (argc < 2) {
     (void)std::fprintf(stderr, "Usage: %s input_file\n",
                        argc > 0 ? argv[0] : "dlextract");

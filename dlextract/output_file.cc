@@ -1,5 +1,10 @@
 #include "dlextract/output_file.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "common/utf8_io.h"
+
 namespace dlextract {
 
 std::string output_name(std::string_view input_path) {
@@ -21,14 +26,15 @@ bool write_and_close(std::FILE* file, std::string_view bytes) {
 }
 
 save_status save_output(const char* name, std::string_view bytes) {
-  std::FILE* file = std::fopen(name, "wb");
+  std::FILE* file = kit::open_file(name, "wb");
   if (file == nullptr) {
     return save_status::cannot_create;
   }
   if (!write_and_close(file, bytes)) {
     // Nothing better is left to do when even the removal fails; the message
     // about the write still tells the user not to trust the file.
-    (void)std::remove(name);
+    std::error_code ignored;
+    std::filesystem::remove(kit::path_from_utf8(name), ignored);
     return save_status::cannot_write;
   }
   return save_status::ok;
