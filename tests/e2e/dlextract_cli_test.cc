@@ -45,7 +45,7 @@ void run_cases(const std::vector<cli_case>& cases) {
       dir.write(name, bytes);
     const kit::testing::run_result r = dir.run("dlextract", c.args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, text_stream(c.err));
+    EXPECT_EQ(r.err, dir.expected_stream(c.err, "dlextract"));
     EXPECT_EQ(r.status, c.status);
     for (const file_state& f : c.after) {
       SCOPED_TRACE(f.name);

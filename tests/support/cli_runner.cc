@@ -106,6 +106,18 @@ std::string scratch_dir::invoked_name(std::string_view program) const {
   return windows;
 }
 
+std::string scratch_dir::expected_stream(std::string_view text,
+                                         std::string_view program) const {
+  const std::string native = "./" + std::string(program) + " ";
+  const std::string invoked = invoked_name(program) + " ";
+  std::string result(text);
+  for (std::size_t at = result.find(native); at != std::string::npos;
+       at = result.find(native, at + invoked.size())) {
+    result.replace(at, native.size(), invoked);
+  }
+  return text_stream(result);
+}
+
 run_result scratch_dir::run(std::string_view program,
                             const std::vector<std::string>& args,
                             std::string_view input) const {

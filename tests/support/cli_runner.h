@@ -59,6 +59,11 @@ class scratch_dir {
   // the ".exe", which is what usage texts then show.
   std::string invoked_name(std::string_view program) const;
 
+  // text_stream(text), with the program's native name "./program " (as
+  // usage texts show it) replaced by the invoked name.
+  std::string expected_stream(std::string_view text,
+                              std::string_view program) const;
+
   // Runs ./program with args in this directory, input on its standard input,
   // and waits for it.
   run_result run(std::string_view program, const std::vector<std::string>& args,
