@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   static std::string sink;
   sink.clear();
   kit::block_writer out(&sink);
-  list2domain::write_enumerated_domains(text.data(), delimiter, out);
+  list2domain::write_enumerated_domains(text.data(), text.size() - 1, delimiter,
+                                        out);
   if (!out.flush())
     std::abort();
 

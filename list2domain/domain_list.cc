@@ -8,22 +8,26 @@
 namespace list2domain {
 namespace {
 
-// The rest of the text, [pos, end), with the first line feed at or after pos
-// remembered, so that the three fields of a line search the line only once.
+// The rest of the text from pos_, with the end of the line at or after pos_
+// remembered, so that the fields of a line search it only once. A line ends
+// at its line feed or at a NUL, whichever comes first; the NUL found first is
+// the end of text.
 class domain_scan {
  public:
-  domain_scan(char* text, char delimiter)
+  domain_scan(char* text, std::size_t size, char delimiter)
       : pos_(text),
-        end_(text + std::strlen(text)),
+        buffer_end_(text + size),
         line_end_(find_line_end(text)),
         delimiter_(delimiter) {}
 
-  bool at_end() const { return pos_ == end_; }
+  // Nothing but the end of text stops pos_ on a NUL: every cut lies behind it.
+  bool at_end() const { return *pos_ == '\0'; }
 
-  // Passes whitespace, line feeds included; the NUL at end_ stops it.
+  // Passes whitespace, line feeds included; a NUL stops it.
   void skip_space() {
-    while (kit::is_space(*pos_))
+    while (kit::is_space(*pos_)) {
       ++pos_;
+    }
   }
 
   // The field at pos_, up to the end of text, the line feed or (when
@@ -35,24 +39,25 @@ class domain_scan {
     char* stop = line_end();
     if (stop_at_delimiter) {
       void* found = std::memchr(start, delimiter_, span(start, stop));
-      if (found != nullptr)
+      if (found != nullptr) {
         stop = static_cast<char*>(found);
+      }
     }
-    const std::string_view field(start, span(start, stop));
     *ended_by = *stop;
-    if (stop != end_) {
+    if (*stop != '\0') {
       *stop = '\0';
       pos_ = stop + 1;
     } else {
       pos_ = stop;
     }
-    return field;
+    return {start, span(start, stop)};
   }
 
   // Takes the delimiter when it is the byte at pos_, cutting it.
   bool take_delimiter() {
-    if (*pos_ != delimiter_)
+    if (*pos_ != delimiter_) {
       return false;
+    }
     *pos_++ = '\0';
     return true;
   }
@@ -62,20 +67,25 @@ class domain_scan {
     return static_cast<std::size_t>(to - from);
   }
 
+  // Searching the line for a NUL only after its line feed is found keeps the
+  // whole scan to one pass over memory: the line is in cache by then.
   char* find_line_end(char* from) const {
-    void* found = std::memchr(from, '\n', span(from, end_));
-    return found != nullptr ? static_cast<char*>(found) : end_;
+    void* feed = std::memchr(from, '\n', span(from, buffer_end_));
+    char* const end = feed != nullptr ? static_cast<char*>(feed) : buffer_end_;
+    void* nul = std::memchr(from, '\0', span(from, end));
+    return nul != nullptr ? static_cast<char*>(nul) : end;
   }
 
-  // Only a skip or a cut line feed moves pos_ past the remembered line feed.
+  // Only a skip or a cut line feed moves pos_ past the remembered line end.
   char* line_end() {
-    if (line_end_ < pos_)
+    if (line_end_ < pos_) {
       line_end_ = find_line_end(pos_);
+    }
     return line_end_;
   }
 
   char* pos_;
-  char* const end_;
+  char* const buffer_end_;
   char* line_end_;
   const char delimiter_;
 };
@@ -128,9 +138,9 @@ domain_entry take_entry(domain_scan& scan, char delimiter) {
 
 }  // namespace
 
-void write_enumerated_domains(char* text, char delimiter,
+void write_enumerated_domains(char* text, std::size_t size, char delimiter,
                               kit::block_writer& out) {
-  domain_scan scan(text, delimiter);
+  domain_scan scan(text, size, delimiter);
   while (!scan.at_end()) {
     scan.skip_space();
     if (scan.at_end())
