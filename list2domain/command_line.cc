@@ -49,15 +49,17 @@ command_line scan_arguments(int argc, const char* const* argv) {
     }
     result.delimiter_name = argv[++i];
   }
-  if (result.input_path == nullptr)
+  if (result.input_path == nullptr) {
     result.usage = true;
+  }
   return result;
 }
 
 char delimiter_for_name(std::string_view name) {
   for (const named_delimiter& row : delimiter_names) {
-    if (kit::equal_ignore_case(name, row.name))
+    if (kit::equal_ignore_case(name, row.name)) {
       return row.delimiter;
+    }
   }
   return default_delimiter;
 }

@@ -64,8 +64,9 @@ TEST(ScanArguments, FollowsTheOptionRules) {
     const command_line line =
         scan_arguments(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(line.usage, c.usage);
-    if (c.usage)
+    if (c.usage) {
       continue;
+    }
     ASSERT_NE(line.input_path, nullptr);
     EXPECT_STREQ(line.input_path, c.input_path);
     EXPECT_STREQ(line.delimiter_name, c.delimiter_name);

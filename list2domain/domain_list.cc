@@ -119,8 +119,9 @@ domain_entry take_entry(domain_scan& scan, char delimiter) {
   domain_entry entry;
   char ended_by = '\0';
   entry.value = scan.take_field(true, &ended_by);
-  if (ended_by != delimiter)
+  if (ended_by != delimiter) {
     return entry;
+  }
 
   scan.skip_space();
   entry.definition = scan.take_field(true, &ended_by);
@@ -128,8 +129,9 @@ domain_entry take_entry(domain_scan& scan, char delimiter) {
   // line begins with the delimiter.
   const bool source_follows =
       ended_by == delimiter || (ended_by == '\n' && scan.take_delimiter());
-  if (!source_follows)
+  if (!source_follows) {
     return entry;
+  }
 
   scan.skip_space();
   entry.source = scan.take_field(false, &ended_by);
@@ -143,8 +145,9 @@ void write_enumerated_domains(char* text, std::size_t size, char delimiter,
   domain_scan scan(text, size, delimiter);
   while (!scan.at_end()) {
     scan.skip_space();
-    if (scan.at_end())
+    if (scan.at_end()) {
       break;
+    }
     write_enumerated_domain(take_entry(scan, delimiter), out);
   }
 }

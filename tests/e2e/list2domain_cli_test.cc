@@ -58,8 +58,9 @@ void run_cases(const std::vector<cli_case>& cases) {
   for (const cli_case& c : cases) {
     SCOPED_TRACE(c.label);
     scratch_dir dir(c.label);
-    for (const auto& [name, bytes] : c.files)
+    for (const auto& [name, bytes] : c.files) {
       dir.write(name, bytes);
+    }
     const auto r = dir.run("list2domain", c.args);
     EXPECT_EQ(r.out, text_stream(c.out));
     EXPECT_EQ(r.err, text_stream(c.err));
@@ -204,8 +205,9 @@ TEST(List2domainCli, DirectoryCannotBeOpened) {
 }
 
 TEST(List2domainCli, FifoCannotBeSought) {
-  if (!env_or_empty("KIT_LAUNCHER").empty())
+  if (!env_or_empty("KIT_LAUNCHER").empty()) {
     GTEST_SKIP() << "POSIX only";
+  }
   scratch_dir dir("fifo");
   ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
   const auto r = dir.run("list2domain", {"pipe"});
@@ -215,8 +217,9 @@ TEST(List2domainCli, FifoCannotBeSought) {
 }
 
 TEST(List2domainCli, FullStandardOutputIsReported) {
-  if (!env_or_empty("KIT_LAUNCHER").empty())
+  if (!env_or_empty("KIT_LAUNCHER").empty()) {
     GTEST_SKIP() << "POSIX only";
+  }
   scratch_dir dir("dev-full");
   dir.write("list.txt", list);
   const fs::path err_path = dir.path() / "stderr";
