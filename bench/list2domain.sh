@@ -84,4 +84,4 @@ for name in tab space colon equal hyphen other; do
   rm -f "$output"
 done
 echo "targets: ratio = prog_s / (cat_in_s + cat_out_s) <= 2; peak_MiB <= limit_MiB"
-echo "vs_awk = awk_s / prog_s (awk run in the same session on the same input)"
+echo "vs_awk = awk_s / prog_s (awk timed in the same run, on the same input)"
