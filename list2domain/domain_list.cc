@@ -1,0 +1,155 @@
+#include "list2domain/domain_list.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/char_class.h"
+
+namespace list2domain {
+namespace {
+
+// The rest of the text from pos_, with the end of the line at or after pos_
+// remembered, so that the fields of a line search it only once. A line ends
+// at its line feed or at a NUL, whichever comes first; the NUL found first is
+// the end of text.
+class domain_scan {
+ public:
+  domain_scan(char* text, std::size_t size, char delimiter)
+      : pos_(text),
+        buffer_end_(text + size),
+        line_end_(find_line_end(text)),
+        delimiter_(delimiter) {}
+
+  // Nothing but the end of text stops pos_ on a NUL: every cut lies behind it.
+  bool at_end() const { return *pos_ == '\0'; }
+
+  // Passes whitespace, line feeds included; a NUL stops it.
+  void skip_space() {
+    while (kit::is_space(*pos_)) {
+      ++pos_;
+    }
+  }
+
+  // The field at pos_, up to the end of text, the line feed or (when
+  // stop_at_delimiter) the delimiter. A line feed or delimiter that ends it
+  // is cut with a NUL and passed; *ended_by receives the byte that ended it,
+  // NUL for the end of text.
+  std::string_view take_field(bool stop_at_delimiter, char* ended_by) {
+    char* const start = pos_;
+    char* stop = line_end();
+    if (stop_at_delimiter) {
+      void* found = std::memchr(start, delimiter_, span(start, stop));
+      if (found != nullptr) {
+        stop = static_cast<char*>(found);
+      }
+    }
+    *ended_by = *stop;
+    if (*stop != '\0') {
+      *stop = '\0';
+      pos_ = stop + 1;
+    } else {
+      pos_ = stop;
+    }
+    return {start, span(start, stop)};
+  }
+
+  // Takes the delimiter when it is the byte at pos_, cutting it.
+  bool take_delimiter() {
+    if (*pos_ != delimiter_) {
+      return false;
+    }
+    *pos_++ = '\0';
+    return true;
+  }
+
+ private:
+  static std::size_t span(const char* from, const char* to) {
+    return static_cast<std::size_t>(to - from);
+  }
+
+  // Searching the line for a NUL only after its line feed is found keeps the
+  // whole scan to one pass over memory: the line is in cache by then.
+  char* find_line_end(char* from) const {
+    void* feed = std::memchr(from, '\n', span(from, buffer_end_));
+    char* const end = feed != nullptr ? static_cast<char*>(feed) : buffer_end_;
+    void* nul = std::memchr(from, '\0', span(from, end));
+    return nul != nullptr ? static_cast<char*>(nul) : end;
+  }
+
+  // Only a skip or a cut line feed moves pos_ past the remembered line end.
+  char* line_end() {
+    if (line_end_ < pos_) {
+      line_end_ = find_line_end(pos_);
+    }
+    return line_end_;
+  }
+
+  char* pos_;
+  char* const buffer_end_;
+  char* line_end_;
+  const char delimiter_;
+};
+
+struct domain_entry {
+  std::string_view value;
+  std::string_view definition;
+  std::string_view source;
+};
+
+void write_enumerated_domain(const domain_entry& entry,
+                             kit::block_writer& out) {
+  out.write("Enumerated_Domain:\n  Enumerated_Domain_Value: ");
+  out.write(entry.value);
+  out.write('\n');
+  if (!entry.definition.empty()) {
+    out.write("  Enumerated_Domain_Value_Definition: ");
+    out.write(entry.definition);
+    out.write('\n');
+  }
+  if (!entry.source.empty()) {
+    out.write("  Enumerated_Domain_Value_Definition_Source: ");
+    out.write(entry.source);
+    out.write('\n');
+  }
+  out.end_unit();
+}
+
+// Reads one entry from scan. Requires: scan is at the value's first byte.
+domain_entry take_entry(domain_scan& scan, char delimiter) {
+  domain_entry entry;
+  char ended_by = '\0';
+  entry.value = scan.take_field(true, &ended_by);
+  if (ended_by != delimiter) {
+    return entry;
+  }
+
+  scan.skip_space();
+  entry.definition = scan.take_field(true, &ended_by);
+  // A definition that ends its line lends the entry the next line when that
+  // line begins with the delimiter.
+  const bool source_follows =
+      ended_by == delimiter || (ended_by == '\n' && scan.take_delimiter());
+  if (!source_follows) {
+    return entry;
+  }
+
+  scan.skip_space();
+  entry.source = scan.take_field(false, &ended_by);
+  return entry;
+}
+
+}  // namespace
+
+void write_enumerated_domains(char* text, std::size_t size, char delimiter,
+                              kit::block_writer& out) {
+  domain_scan scan(text, size, delimiter);
+  while (!scan.at_end()) {
+    scan.skip_space();
+    if (scan.at_end()) {
+      break;
+    }
+    write_enumerated_domain(take_entry(scan, delimiter), out);
+  }
+}
+
+}  // namespace list2domain

@@ -1,0 +1,61 @@
+// list2domain: prints one CSDGM Enumerated_Domain block per line of a domain
+// list whose value, definition and source are separated by a delimiter.
+#include <cstdio>
+
+#include "common/block_writer.h"
+#include "common/whole_file.h"
+#include "list2domain/command_line.h"
+#include "list2domain/domain_list.h"
+
+namespace {
+
+// Writes the message for a load that failed and returns the exit status; an
+// empty file is no failure and ends the run quietly.
+int report_load_failure(kit::load_status status, const char* path) {
+  switch (status) {
+    case kit::load_status::cannot_open:
+      std::fprintf(stderr, "Error: could not open input file %s\n", path);
+      return 1;
+    case kit::load_status::cannot_seek:
+      std::fputs("Error: could not seek to end of file\n", stderr);
+      return 1;
+    case kit::load_status::no_memory:
+      std::fputs("Error: could not allocate space for input\n", stderr);
+      return 1;
+    case kit::load_status::empty:
+    case kit::load_status::ok:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const list2domain::command_line line =
+      list2domain::scan_arguments(argc, argv);
+  if (line.usage) {
+    kit::block_writer err(stderr);
+    list2domain::write_usage(err,
+                             argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    err.flush();
+    return 0;
+  }
+  const char delimiter = list2domain::delimiter_for_name(line.delimiter_name);
+
+  const kit::whole_file input = kit::read_whole_file(line.input_path);
+  if (input.status != kit::load_status::ok) {
+    return report_load_failure(input.status, line.input_path);
+  }
+
+  static kit::block_writer out(stdout);
+  out.set_interactive(kit::is_terminal(stdout));
+  list2domain::write_enumerated_domains(input.text.get(), input.size, delimiter,
+                                        out);
+  if (!out.flush()) {
+    std::fwrite(kit::write_failure_message.data(), 1,
+                kit::write_failure_message.size(), stderr);
+    return 1;
+  }
+  return 0;
+}
