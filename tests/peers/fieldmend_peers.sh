@@ -57,6 +57,8 @@ rename() {
 
 cd "$work"
 
+# Readers' output goes to files first: grep -q would end a pipe early.
+
 # GDAL launders names that collide after truncation to 10 characters.
 printf '%s\n' 'population_2010,population_2020,name,area_km2' \
   '1200,1300,Alpha,1.5' '900,950,"Beta, the second",22.25' >towns.csv
@@ -80,14 +82,16 @@ dbfadd parcels.dbf "Beta" 22.25 "yy"
 cp parcels.dbf before/
 rename parcels.dbf '2\nNAME_2\n\nyes\n'
 same_except_names before/parcels.dbf parcels.dbf 2
-dbfdump -h parcels.dbf | head -3 >fields.txt
+dbfdump -h parcels.dbf >actual.txt
+head -3 actual.txt >fields.txt
 printf '%s\n' "Field 0: Type=C/String, Title=\`NAME', Width=20, Decimals=0" \
   "Field 1: Type=N/Double, Title=\`AREA', Width=12, Decimals=3" \
   "Field 2: Type=C/String, Title=\`NAME_2', Width=10, Decimals=0" |
   diff - fields.txt || fail "dbfdump reads other field descriptors"
 diff <(dbfdump before/parcels.dbf | tail -n +2) \
   <(dbfdump parcels.dbf | tail -n +2) || fail "dbfdump reads other records"
-ogrinfo -al -q parcels.dbf | grep -q '^  NAME_2 (String) = yy$' ||
+ogrinfo -al -q parcels.dbf >actual.txt
+grep -q '^  NAME_2 (String) = yy$' actual.txt ||
   fail "ogrinfo lacks NAME_2"
 
 # A real table with two fields named Point_ID, and a dialog that says no.
@@ -99,9 +103,11 @@ rename twin.dbf '30\nPoint_ID2\n\ny\n'
 same_except_names before/twin.dbf twin.dbf 30
 diff <(dbfdump before/twin.dbf | tail -n +2) <(dbfdump twin.dbf | tail -n +2) ||
   fail "dbfdump reads other records of the real table"
-dbfdump -h twin.dbf | grep -qx "Field 30: Type=N/Integer, Title=\`Point_ID2', Width=9, Decimals=0" ||
+dbfdump -h twin.dbf >actual.txt
+grep -qx "Field 30: Type=N/Integer, Title=\`Point_ID2', Width=9, Decimals=0" actual.txt ||
   fail "dbfdump lacks Point_ID2"
-ogrinfo -al -q twin.dbf | grep -q '^  Point_ID2 (Integer) = 401$' ||
+ogrinfo -al -q twin.dbf >actual.txt
+grep -q '^  Point_ID2 (Integer) = 401$' actual.txt ||
   fail "ogrinfo lacks Point_ID2"
 
 echo "fieldmend peers: GDAL and shapelib read every renamed table"
