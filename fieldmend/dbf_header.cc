@@ -70,7 +70,8 @@ load_result load_field_descriptors(std::istream& file, field_table& table) {
   if (table.area == nullptr) {
     return {load_status::area_failure, static_cast<long>(size)};
   }
-  file.seekg(table_header_size);
+  // The file stands right behind the table header; a seek would throw away
+  // the stream's buffer and read the same bytes again.
   file.read(table.area.get(), static_cast<std::streamsize>(size));
   // A region that was never read must never be written back.
   if (file.gcount() != static_cast<std::streamsize>(size)) {

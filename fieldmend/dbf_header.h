@@ -77,7 +77,8 @@ struct load_result {
 
 // Allocates the name pointer table, then the descriptor area, and reads the
 // descriptor area from file offset 32.
-// Requires: read_table_header returned ok for this table.
+// Requires: read_table_header returned ok for this table, and nothing has
+// moved the file position since.
 load_result load_field_descriptors(std::istream& file, field_table& table);
 
 // Writes one line per descriptor: number, name (at most its first 10 bytes),
