@@ -14,9 +14,9 @@ namespace {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-using testing::field_spec;
 using testing::header_bytes;
 using testing::table_bytes;
+using testing::test_field;
 using testing::three_fields;
 
 std::stringstream table_stream(const std::string& bytes) {
@@ -116,7 +116,7 @@ TEST(LoadFieldDescriptors, AreaHoldsEveryByteBehindTheHeader) {
 TEST(PrintFieldListing, FormatsEachDescriptor) {
   struct {
     const char* label;
-    std::vector<field_spec> fields;
+    std::vector<test_field> fields;
     std::string remainder;
     std::string expected;
   } cases[] = {
@@ -149,7 +149,7 @@ TEST(PrintFieldListing, FormatsEachDescriptor) {
        "6:            \0    0  0  0\n"
        "7:            \0    0  0  0\n"
        "8:            \0    0  0  0\n"s},
-      {"no fields", {}, "\r", ""},
+      {"no fields, header length 32", {}, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

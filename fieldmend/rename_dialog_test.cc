@@ -16,8 +16,8 @@ namespace fieldmend {
 namespace {
 
 using namespace std::string_literals;
-using testing::field_spec;
 using testing::table_bytes;
+using testing::test_field;
 using testing::three_fields;
 
 constexpr const char* turn_prompt =
@@ -29,7 +29,7 @@ struct loaded_table {
 };
 
 // Loads a table built from fields; fails the test unless it loads.
-void load(const std::vector<field_spec>& fields, loaded_table& loaded) {
+void load(const std::vector<test_field>& fields, loaded_table& loaded) {
   loaded.file = std::stringstream(
       table_bytes(fields), std::ios::in | std::ios::out | std::ios::binary);
   ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
@@ -43,7 +43,7 @@ struct dialog_run {
   std::vector<std::string> names;
 };
 
-dialog_run run_dialog(const std::vector<field_spec>& fields,
+dialog_run run_dialog(const std::vector<test_field>& fields,
                       const std::string& answers) {
   loaded_table loaded;
   load(fields, loaded);
@@ -215,7 +215,7 @@ TEST(RunRenameDialog, EmptyFirstAnswerEndsAtOnce) {
 // Each answer picks a field of an eleven-field table (F0 to F10) or ends
 // the dialog; the empty second line leaves the name alone.
 TEST(RunRenameDialog, FieldNumberForms) {
-  const std::vector<field_spec> fields = {{"F0"}, {"F1"}, {"F2"}, {"F3"},
+  const std::vector<test_field> fields = {{"F0"}, {"F1"}, {"F2"}, {"F3"},
                                           {"F4"}, {"F5"}, {"F6"}, {"F7"},
                                           {"F8"}, {"F9"}, {"F10"}};
   struct {

@@ -10,7 +10,7 @@
 
 namespace fieldmend::testing {
 
-struct field_spec {
+struct test_field {
   std::string name;  // up to 11 bytes; the rest of the name field is NULs
   char type = 'C';
   std::int32_t address = 0;
@@ -20,7 +20,7 @@ struct field_spec {
 
 // One 32-byte descriptor; the reserved bytes hold a recognisable pattern so
 // that a test sees any change to them.
-inline std::string descriptor_bytes(const field_spec& field) {
+inline std::string descriptor_bytes(const test_field& field) {
   std::string d(32, '\0');
   field.name.copy(d.data(), field.name.size() < 11 ? field.name.size() : 11);
   d[11] = field.type;
@@ -55,7 +55,7 @@ inline std::string header_bytes(int h) {
 
 // A whole table: header, descriptors, then remainder (the terminator and
 // whatever else belongs to the header region), then records.
-inline std::string table_bytes(const std::vector<field_spec>& fields,
+inline std::string table_bytes(const std::vector<test_field>& fields,
                                std::string_view remainder = "\r",
                                std::string_view records = " ab\x1a") {
   const int h = 32 + 32 * static_cast<int>(fields.size()) +
@@ -69,7 +69,7 @@ inline std::string table_bytes(const std::vector<field_spec>& fields,
 }
 
 // The three fields of the classic example: NAME twice and AREA between them.
-inline std::vector<field_spec> three_fields() {
+inline std::vector<test_field> three_fields() {
   return {{"NAME", 'C', 1, 20, 0},
           {"AREA", 'N', 21, 12, 3},
           {"NAME", 'C', 33, 10, 0}};
