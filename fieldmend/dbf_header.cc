@@ -1,0 +1,129 @@
+#include "fieldmend/dbf_header.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+namespace fieldmend {
+namespace {
+
+int byte_at(const char* bytes, int offset) {
+  return static_cast<unsigned char>(bytes[offset]);
+}
+
+std::int32_t signed_32_at(const char* bytes, int offset) {
+  const std::uint32_t value =
+      static_cast<std::uint32_t>(byte_at(bytes, offset)) |
+      static_cast<std::uint32_t>(byte_at(bytes, offset + 1)) << 8 |
+      static_cast<std::uint32_t>(byte_at(bytes, offset + 2)) << 16 |
+      static_cast<std::uint32_t>(byte_at(bytes, offset + 3)) << 24;
+  return static_cast<std::int32_t>(value);
+}
+
+std::string_view name_within(const char* field, int limit) {
+  int length = 0;
+  while (length < limit && field[length] != '\0')
+    ++length;
+  return std::string_view(field, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+open_status open_table_file(const char* path, std::fstream& file) {
+  file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!file.is_open())
+    return open_status::cannot_open;
+  // A pipe opened for update would wait for ever for its first byte.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return open_status::not_a_regular_file;
+  }
+  return open_status::ok;
+}
+
+header_status read_table_header(std::istream& file, field_table& table) {
+  file.seekg(0);
+  file.read(table.header.bytes.data(), table_header_size);
+  if (file.gcount() != table_header_size)
+    return header_status::too_short;
+  const char* bytes = table.header.bytes.data();
+  table.header_length = byte_at(bytes, 8) + 256 * byte_at(bytes, 9);
+  table.area_size = table.header_length - table_header_size;
+  table.field_count = table.area_size / descriptor_size;
+  if (table.header_length < table_header_size) {
+    return header_status::length_below_32;
+  }
+  return header_status::ok;
+}
+
+load_result load_field_descriptors(std::istream& file, field_table& table) {
+  const auto count = static_cast<std::size_t>(table.field_count);
+  const auto size = static_cast<std::size_t>(table.area_size);
+  table.names.reset(new (std::nothrow) char*[count]);
+  if (table.names == nullptr) {
+    return {load_status::pointer_table_failure,
+            static_cast<long>(count * sizeof(char*))};
+  }
+  table.area.reset(new (std::nothrow) char[size]);
+  if (table.area == nullptr) {
+    return {load_status::area_failure, static_cast<long>(size)};
+  }
+  // The file stands right behind the table header; a seek would throw away
+  // the stream's buffer and read the same bytes again.
+  file.read(table.area.get(), static_cast<std::streamsize>(size));
+  // A region that was never read must never be written back.
+  if (file.gcount() != static_cast<std::streamsize>(size)) {
+    return {load_status::area_short, table.header_length};
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    table.names[i] = table.area.get() + i * descriptor_size;
+  }
+  return {};
+}
+
+void print_field_listing(const field_table& table, kit::block_writer& out) {
+  for (int i = 0; i < table.field_count; ++i) {
+    const char* descriptor = table.names[static_cast<std::size_t>(i)];
+    const std::string_view name = name_within(descriptor, max_name_length);
+    std::array<char, 32> number;
+    int length = std::snprintf(number.data(), number.size(), "%d: ", i);
+    out.write(
+        std::string_view(number.data(), static_cast<std::size_t>(length)));
+    for (std::size_t pad = name.size(); pad < max_name_length; ++pad) {
+      out.write(' ');
+    }
+    out.write(name);
+    out.write(' ');
+    out.write(descriptor[11]);
+    std::array<char, 48> numbers;
+    length = std::snprintf(numbers.data(), numbers.size(), " %4d %2d %2d\n",
+                           static_cast<int>(signed_32_at(descriptor, 12)),
+                           byte_at(descriptor, 16), byte_at(descriptor, 17));
+    out.write(
+        std::string_view(numbers.data(), static_cast<std::size_t>(length)));
+  }
+}
+
+std::string_view current_name(const field_table& table, int i) {
+  return name_within(table.names[static_cast<std::size_t>(i)], name_field_size);
+}
+
+void set_field_name(field_table& table, int i, std::string_view name) {
+  char* field = table.names[static_cast<std::size_t>(i)];
+  for (std::size_t k = 0; k < name_field_size; ++k) {
+    field[k] = k < name.size() ? name[k] : '\0';
+  }
+}
+
+bool save_header_region(std::ostream& file, const field_table& table) {
+  file.clear();
+  file.seekp(0);
+  file.write(table.header.bytes.data(), table_header_size);
+  file.write(table.area.get(), table.area_size);
+  file.flush();
+  return !file.fail();
+}
+
+}  // namespace fieldmend

@@ -1,0 +1,105 @@
+// The header region of a dBASE (DBF) table: the 32-byte table header, the
+// 32-byte field descriptors and the remainder up to the header length H.
+//
+// A field_table owns copies of these bytes; the records behind the region are
+// never read. The caller owns the table file as a stream and passes it to the
+// operations that read and write it, so tests work on a stringstream. Every
+// rename lives only in the descriptor area until save_header_region writes
+// the region back over the first H bytes of the same file.
+#ifndef FIELDMEND_DBF_HEADER_H_
+#define FIELDMEND_DBF_HEADER_H_
+
+#include <array>
+#include <cstddef>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+#include "common/block_writer.h"
+
+namespace fieldmend {
+
+inline constexpr int table_header_size = 32;
+inline constexpr int descriptor_size = 32;
+// Ten characters and the NUL that ends them.
+inline constexpr int name_field_size = 11;
+inline constexpr int max_name_length = 10;
+
+// The 32 bytes at the start of the file, kept exactly as read.
+struct table_header {
+  std::array<char, table_header_size> bytes{};
+};
+
+struct field_table {
+  table_header header;
+  int header_length = 0;  // H, from bytes 8 and 9 of the header
+  int area_size = 0;      // A = H - 32
+  int field_count = 0;    // N = A / 32
+  // Declared before the area so that the area is released first.
+  std::unique_ptr<char*[]> names;  // entry i points to byte 32 * i of area
+  std::unique_ptr<char[]> area;    // the A bytes behind the table header
+};
+
+enum class open_status {
+  ok,
+  cannot_open,         // missing, a directory, or not writable
+  not_a_regular_file,  // a pipe or device, which holds no table
+};
+
+// Opens the table at path for reading and writing without creating or
+// truncating it. A table that cannot be written is refused even when the
+// user may never save.
+open_status open_table_file(const char* path, std::fstream& file);
+
+enum class header_status {
+  ok,
+  too_short,        // the file holds fewer than 32 bytes
+  length_below_32,  // the header length cannot even cover the table header
+};
+
+// Reads the 32 bytes at the start of file and derives H, A and N.
+// Anything but ok means the file is no table and nothing may be written.
+header_status read_table_header(std::istream& file, field_table& table);
+
+enum class load_status {
+  ok,
+  pointer_table_failure,  // no memory for the N name pointers
+  area_failure,           // no memory for the A bytes of the descriptor area
+  area_short,             // the file ends before the end of the header region
+};
+
+struct load_result {
+  load_status status = load_status::ok;
+  long requested_bytes = 0;  // the size of the block that could not be had
+};
+
+// Allocates the name pointer table, then the descriptor area, and reads the
+// descriptor area from file offset 32.
+// Requires: read_table_header returned ok for this table, and nothing has
+// moved the file position since.
+load_result load_field_descriptors(std::istream& file, field_table& table);
+
+// Writes one line per descriptor: number, name (at most its first 10 bytes),
+// type, data address, length and decimal count.
+// Requires: load_field_descriptors returned ok.
+void print_field_listing(const field_table& table, kit::block_writer& out);
+
+// The current name of field i: its name field up to the first NUL, or all 11
+// bytes when the field holds no NUL.
+// Requires: 0 <= i < N.
+std::string_view current_name(const field_table& table, int i);
+
+// Writes name over the name field of descriptor i and fills the rest of the
+// 11 bytes with NULs; nothing else of the descriptor changes.
+// Requires: 0 <= i < N; 1 <= name.size() <= 10.
+void set_field_name(field_table& table, int i, std::string_view name);
+
+// Writes the table header and the descriptor area over the first H bytes of
+// file and flushes it. False when a write or the flush failed.
+bool save_header_region(std::ostream& file, const field_table& table);
+
+}  // namespace fieldmend
+
+#endif  // FIELDMEND_DBF_HEADER_H_

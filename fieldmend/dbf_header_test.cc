@@ -1,0 +1,243 @@
+#include "fieldmend/dbf_header.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "fieldmend/test_tables.h"
+
+namespace fieldmend {
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+using testing::header_bytes;
+using testing::table_bytes;
+using testing::test_field;
+using testing::three_fields;
+
+std::stringstream table_stream(const std::string& bytes) {
+  return std::stringstream(bytes,
+                           std::ios::in | std::ios::out | std::ios::binary);
+}
+
+std::string listing_of(const field_table& table) {
+  std::string text;
+  {
+    kit::block_writer out(&text);
+    print_field_listing(table, out);
+    out.flush();
+  }
+  return text;
+}
+
+// Reads and loads bytes; fails the test unless both steps succeed.
+void load(std::stringstream& file, field_table& table) {
+  ASSERT_EQ(read_table_header(file, table), header_status::ok);
+  ASSERT_EQ(load_field_descriptors(file, table).status, load_status::ok);
+}
+
+TEST(ReadTableHeader, DerivesCountsFromHeaderLengthAlone) {
+  struct {
+    int h;
+    header_status status;
+    int area_size;
+    int field_count;
+  } cases[] = {
+      {129, header_status::ok, 97, 3},
+      {130, header_status::ok, 98, 3},
+      {65, header_status::ok, 33, 1},
+      {63, header_status::ok, 31, 0},
+      {32, header_status::ok, 0, 0},
+      {65535, header_status::ok, 65503, 2046},
+      {31, header_status::length_below_32, -1, 0},
+      {1, header_status::length_below_32, -31, 0},
+      {0, header_status::length_below_32, -32, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.h);
+    auto file = table_stream(header_bytes(c.h));
+    field_table table;
+    EXPECT_EQ(read_table_header(file, table), c.status);
+    EXPECT_EQ(table.header_length, c.h);
+    EXPECT_EQ(table.area_size, c.area_size);
+    EXPECT_EQ(table.field_count, c.field_count);
+  }
+}
+
+TEST(ReadTableHeader, RefusesFileShorterThanTableHeader) {
+  for (const std::string& bytes :
+       {std::string(), header_bytes(32).substr(0, 31)}) {
+    SCOPED_TRACE(bytes.size());
+    auto file = table_stream(bytes);
+    field_table table;
+    EXPECT_EQ(read_table_header(file, table), header_status::too_short);
+  }
+}
+
+TEST(LoadFieldDescriptors, ReadsWholeRegionOrRefuses) {
+  const std::string whole = table_bytes(three_fields(), "\r", "");
+  struct {
+    const char* label;
+    std::string bytes;
+    load_status status;
+  } cases[] = {
+      {"exactly the header region", whole, load_status::ok},
+      {"one byte short", whole.substr(0, whole.size() - 1),
+       load_status::area_short},
+      {"only the table header", whole.substr(0, 32), load_status::area_short},
+      {"no fields, nothing behind", header_bytes(32), load_status::ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto file = table_stream(c.bytes);
+    field_table table;
+    ASSERT_EQ(read_table_header(file, table), header_status::ok);
+    EXPECT_EQ(load_field_descriptors(file, table).status, c.status);
+  }
+}
+
+TEST(LoadFieldDescriptors, AreaHoldsEveryByteBehindTheHeader) {
+  auto file = table_stream(table_bytes(three_fields(), "\r\0"sv));
+  field_table table;
+  load(file, table);
+  ASSERT_EQ(table.area_size, 98);
+  const std::string area(table.area.get(), 98);
+  EXPECT_EQ(area, table_bytes(three_fields(), "\r\0"sv).substr(32, 98));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(table.names[static_cast<std::size_t>(i)],
+              table.area.get() + 32 * i);
+  }
+}
+
+TEST(PrintFieldListing, FormatsEachDescriptor) {
+  struct {
+    const char* label;
+    std::vector<test_field> fields;
+    std::string remainder;
+    std::string expected;
+  } cases[] = {
+      {"the classic three fields", three_fields(), "\r",
+       "0:       NAME C    1 20  0\n"
+       "1:       AREA N   21 12  3\n"
+       "2:       NAME C   33 10  0\n"},
+      {"negative and wide data addresses, large lengths",
+       {{"A", 'D', -1, 8, 0}, {"LONGER", 'N', 123456, 255, 200}},
+       "\r",
+       "0:          A D   -1  8  0\n"
+       "1:     LONGER N 123456 255 200\n"},
+      {"ten characters without NUL, byte 10 not shown",
+       {{"ABCDEFGHIJK", 'C', 1, 5, 0}},
+       "\r",
+       "0: ABCDEFGHIJ C    1  5  0\n"},
+      {"an empty name",
+       {{"", 'L', 7, 1, 0}},
+       "\r",
+       "0:            L    7  1  0\n"},
+      {"a 263-byte block behind the terminator counts as 8 more fields",
+       {{"ID", 'I', 1, 4, 0}},
+       "\r" + std::string(263, '\0'),
+       "0:         ID I    1  4  0\n"
+       "1:          \r \0    0  0  0\n"
+       "2:            \0    0  0  0\n"
+       "3:            \0    0  0  0\n"
+       "4:            \0    0  0  0\n"
+       "5:            \0    0  0  0\n"
+       "6:            \0    0  0  0\n"
+       "7:            \0    0  0  0\n"
+       "8:            \0    0  0  0\n"s},
+      {"no fields, header length 32", {}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto file = table_stream(table_bytes(c.fields, c.remainder));
+    field_table table;
+    load(file, table);
+    EXPECT_EQ(listing_of(table), c.expected);
+  }
+}
+
+TEST(PrintFieldListing, NulTypeByteIsWrittenAsIs) {
+  auto file = table_stream(table_bytes({{"X", '\0', 1, 1, 0}}));
+  field_table table;
+  load(file, table);
+  EXPECT_EQ(listing_of(table),
+            std::string("0:          X \0    1  1  0\n", 27));
+}
+
+TEST(CurrentName, EndsAtFirstNulOrAfterElevenBytes) {
+  auto file = table_stream(
+      table_bytes({{"AREA"}, {"ABCDEFGHIJ"}, {"ABCDEFGHIJK"}, {""}}));
+  field_table table;
+  load(file, table);
+  EXPECT_EQ(current_name(table, 0), "AREA");
+  EXPECT_EQ(current_name(table, 1), "ABCDEFGHIJ");
+  EXPECT_EQ(current_name(table, 2), "ABCDEFGHIJK");
+  EXPECT_EQ(current_name(table, 3), "");
+}
+
+TEST(SetFieldName, ZeroFillsNameFieldAndKeepsTheRest) {
+  const std::string bytes = table_bytes({{"FIRST"}, {"LONGNAME12"}, {"LAST"}});
+  auto file = table_stream(bytes);
+  field_table table;
+  load(file, table);
+  set_field_name(table, 1, "AB");
+  std::string expected =
+      bytes.substr(32, static_cast<std::size_t>(table.area_size));
+  expected.replace(32, 11, std::string("AB\0\0\0\0\0\0\0\0\0", 11));
+  EXPECT_EQ(std::string(table.area.get(), expected.size()), expected);
+  EXPECT_EQ(current_name(table, 1), "AB");
+
+  set_field_name(table, 1, "ABCDEFGHIJ");
+  expected.replace(32, 11, std::string("ABCDEFGHIJ\0", 11));
+  EXPECT_EQ(std::string(table.area.get(), expected.size()), expected);
+}
+
+TEST(SaveHeaderRegion, RewritesOnlyRenamedNameFields) {
+  const std::string before =
+      table_bytes(three_fields(), "\r\0"sv, " rec1 rec2\x1a");
+  auto file = table_stream(before);
+  field_table table;
+  load(file, table);
+  set_field_name(table, 2, "NAME_2");
+  ASSERT_TRUE(save_header_region(file, table));
+
+  std::string expected = before;
+  expected.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
+  EXPECT_EQ(file.str(), expected);
+}
+
+TEST(SaveHeaderRegion, WritesRemainderOfShortAreaBack) {
+  // H = 63: no whole descriptor, 31 bytes carried along unread.
+  std::string remainder(31, '\0');
+  for (std::size_t k = 0; k < remainder.size(); ++k) {
+    remainder[k] = static_cast<char>(k + 1);
+  }
+  const std::string before = table_bytes({}, remainder, "tail");
+  auto file = table_stream(before);
+  field_table table;
+  load(file, table);
+  EXPECT_EQ(table.field_count, 0);
+  ASSERT_TRUE(save_header_region(file, table));
+  EXPECT_EQ(file.str(), before);
+}
+
+class failing_buffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(SaveHeaderRegion, ReportsFailedWrite) {
+  auto source = table_stream(table_bytes(three_fields()));
+  field_table table;
+  load(source, table);
+  failing_buffer buffer;
+  std::ostream file(&buffer);
+  EXPECT_FALSE(save_header_region(file, table));
+}
+
+}  // namespace
+}  // namespace fieldmend

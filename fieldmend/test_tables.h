@@ -1,0 +1,80 @@
+// Test-only: builds the bytes of small DBF tables, so each test states its
+// fields and breaks exactly the byte it is about. Never linked into a program.
+#ifndef FIELDMEND_TEST_TABLES_H_
+#define FIELDMEND_TEST_TABLES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fieldmend::testing {
+
+struct test_field {
+  std::string name;  // up to 11 bytes; the rest of the name field is NULs
+  char type = 'C';
+  std::int32_t address = 0;
+  int length = 10;
+  int decimals = 0;
+};
+
+// One 32-byte descriptor; the reserved bytes hold a recognisable pattern so
+// that a test sees any change to them.
+inline std::string descriptor_bytes(const test_field& field) {
+  std::string d(32, '\0');
+  field.name.copy(d.data(), field.name.size() < 11 ? field.name.size() : 11);
+  d[11] = field.type;
+  const auto address = static_cast<std::uint32_t>(field.address);
+  for (int k = 0; k < 4; ++k) {
+    d[static_cast<std::size_t>(12 + k)] =
+        static_cast<char>((address >> (8 * k)) & 0xFF);
+  }
+  d[16] = static_cast<char>(field.length);
+  d[17] = static_cast<char>(field.decimals);
+  for (std::size_t k = 18; k < 32; ++k)
+    d[k] = static_cast<char>(0xA0 + k);
+  return d;
+}
+
+// A table header with header length h, a date, a record count and a record
+// length that no code under test may change.
+inline std::string header_bytes(int h) {
+  std::string header(32, '\0');
+  header[0] = 0x03;
+  header[1] = 101;  // 2001
+  header[2] = 4;
+  header[3] = 6;
+  header[4] = 2;  // two records
+  header[8] = static_cast<char>(h & 0xFF);
+  header[9] = static_cast<char>((h >> 8) & 0xFF);
+  header[10] = 33;
+  for (std::size_t k = 12; k < 32; ++k)
+    header[k] = static_cast<char>(0x50 + k);
+  return header;
+}
+
+// A whole table: header, descriptors, then remainder (the terminator and
+// whatever else belongs to the header region), then records.
+inline std::string table_bytes(const std::vector<test_field>& fields,
+                               std::string_view remainder = "\r",
+                               std::string_view records = " ab\x1a") {
+  const int h = 32 + 32 * static_cast<int>(fields.size()) +
+                static_cast<int>(remainder.size());
+  std::string bytes = header_bytes(h);
+  for (const auto& field : fields)
+    bytes += descriptor_bytes(field);
+  bytes += remainder;
+  bytes += records;
+  return bytes;
+}
+
+// The three fields of the classic example: NAME twice and AREA between them.
+inline std::vector<test_field> three_fields() {
+  return {{"NAME", 'C', 1, 20, 0},
+          {"AREA", 'N', 21, 12, 3},
+          {"NAME", 'C', 33, 10, 0}};
+}
+
+}  // namespace fieldmend::testing
+
+#endif  // FIELDMEND_TEST_TABLES_H_

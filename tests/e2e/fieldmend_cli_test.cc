@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fieldmend/test_tables.h"
+#include "tests/support/cli_runner.h"
+
+namespace {
+
+using fieldmend::testing::header_bytes;
+using fieldmend::testing::table_bytes;
+using fieldmend::testing::three_fields;
+using kit::testing::scratch_dir;
+using kit::testing::text_stream;
+
+const std::string banner =
+    "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n";
+const std::string three_field_listing =
+    "Number of fields: 3\n"
+    "0:       NAME C    1 20  0\n"
+    "1:       AREA N   21 12  3\n"
+    "2:       NAME C   33 10  0\n";
+const std::string turn_prompt =
+    "Enter a field number, blank when done.\nRename which field?: ";
+
+// The three-field table with its second NAME renamed: the file bytes at
+// offset 96 become NAME_2 and five NULs; nothing else changes.
+std::string renamed_table() {
+  std::string bytes = table_bytes(three_fields());
+  bytes.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
+  return bytes;
+}
+
+struct cli_case {
+  std::string label;
+  std::vector<std::string> args;
+  std::string input;
+  std::map<std::string, std::string> files;
+  std::string out;
+  std::string err;
+  int status = 0;
+  // Every file afterwards; a file given but not listed here must be unchanged.
+  std::map<std::string, std::string> files_after;
+};
+
+void run_cases(const std::vector<cli_case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    scratch_dir dir(c.label);
+    for (const auto& [name, bytes] : c.files)
+      dir.write(name, bytes);
+    const auto r = dir.run("fieldmend", c.args, c.input);
+    EXPECT_EQ(r.out, text_stream(c.out));
+    EXPECT_EQ(r.err, text_stream(c.err));
+    EXPECT_EQ(r.status, c.status);
+    for (const auto& [name, bytes] : c.files) {
+      const auto after = c.files_after.find(name);
+      EXPECT_EQ(dir.read(name),
+                after == c.files_after.end() ? bytes : after->second)
+          << name;
+    }
+  }
+}
+
+TEST(FieldmendCli, UsageAndDialog) {
+  const std::string table = table_bytes(three_fields());
+  run_cases({
+      {"usage without argument",
+       {},
+       "",
+       {},
+       banner +
+           "  Rename fields in a DBF file.  Useful for fixing identical field "
+           "names.\n"
+           "Usage: ./fieldmend input_file.dbf\n"
+           "  The program carries out a dialog with the user at the command "
+           "line.\n",
+       "",
+       0,
+       {}},
+      {"three fields renamed and saved",
+       {"t.dbf"},
+       "2\nname\n2\nNAME_2\n\ny\n",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Old name is NAME; Enter new name: Sorry, that name matches field "
+           "0.  Name not changed.\n" +
+           turn_prompt +
+           "Old name is NAME; Enter new name: Ok, new name for field 2 is "
+           "NAME_2\n" +
+           turn_prompt +
+           "Field names as modified:\n"
+           "0:       NAME\n"
+           "1:       AREA\n"
+           "2:     NAME_2\n"
+           "Save these in the file? [y/N]: ",
+       "",
+       0,
+       {{"t.dbf", renamed_table()}}},
+      {"save answered with a last line without line feed",
+       {"t.dbf"},
+       "2\nNAME_2\n\nYes",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Old name is NAME; Enter new name: Ok, new name for field 2 is "
+           "NAME_2\n" +
+           turn_prompt +
+           "Field names as modified:\n"
+           "0:       NAME\n"
+           "1:       AREA\n"
+           "2:     NAME_2\n"
+           "Save these in the file? [y/N]: ",
+       "",
+       0,
+       {{"t.dbf", renamed_table()}}},
+      {"renamed but not saved",
+       {"t.dbf"},
+       "2\nNAME_2\n\nn\n",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Old name is NAME; Enter new name: Ok, new name for field 2 is "
+           "NAME_2\n" +
+           turn_prompt +
+           "Field names as modified:\n"
+           "0:       NAME\n"
+           "1:       AREA\n"
+           "2:     NAME_2\n"
+           "Save these in the file? [y/N]: ",
+       "",
+       0,
+       {}},
+      {"input ends before the save question",
+       {"t.dbf"},
+       "2\nNAME_2\n",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Old name is NAME; Enter new name: Ok, new name for field 2 is "
+           "NAME_2\n" +
+           turn_prompt +
+           "Field names as modified:\n"
+           "0:       NAME\n"
+           "1:       AREA\n"
+           "2:     NAME_2\n"
+           "Save these in the file? [y/N]: ",
+       "",
+       0,
+       {}},
+      {"first answer empty",
+       {"t.dbf", "ignored"},
+       "\n2\nNAME_2\n\ny\n",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt,
+       "",
+       0,
+       {}},
+      {"no input at all",
+       {"t.dbf"},
+       "",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt,
+       "",
+       0,
+       {}},
+      {"field number out of range",
+       {"t.dbf"},
+       "3\n-1\n\n",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Sorry, there is no field with that number.  Name not changed.\n" +
+           turn_prompt +
+           "Sorry, there is no field with that number.  Name not changed.\n" +
+           turn_prompt,
+       "",
+       0,
+       {}},
+  });
+}
+
+TEST(FieldmendCli, RefusesWhatIsNoTable) {
+  const std::string table = table_bytes(three_fields());
+  const std::string not_a_table =
+      "Error: input file x.dbf is not a DBF table\n";
+  run_cases({
+      {"missing file",
+       {"missing.dbf"},
+       "",
+       {},
+       "Error: could not open input file missing.dbf\n",
+       "",
+       1,
+       {}},
+      {"empty file", {"x.dbf"}, "y\n", {{"x.dbf", ""}}, not_a_table, "", 1, {}},
+      {"shorter than a table header",
+       {"x.dbf"},
+       "",
+       {{"x.dbf", table.substr(0, 31)}},
+       not_a_table,
+       "",
+       1,
+       {}},
+      {"header length 0",
+       {"x.dbf"},
+       "",
+       {{"x.dbf", header_bytes(0) + "records"}},
+       not_a_table,
+       "",
+       1,
+       {}},
+      {"header length 31",
+       {"x.dbf"},
+       "",
+       {{"x.dbf", header_bytes(31) + "records"}},
+       not_a_table,
+       "",
+       1,
+       {}},
+      {"file ends inside the header region",
+       {"x.dbf"},
+       "0\nNEW\n\ny\n",
+       {{"x.dbf", table.substr(0, 128)}},
+       banner + three_field_listing.substr(0, 20) +
+           "Error: input file x.dbf ends inside its header region\n",
+       "",
+       1,
+       {}},
+      {"header region only",
+       {"x.dbf"},
+       "",
+       {{"x.dbf", table.substr(0, 129)}},
+       banner + three_field_listing + turn_prompt,
+       "",
+       0,
+       {}},
+  });
+}
+
+TEST(FieldmendCli, RefusesDirectoryAndPipe) {
+  scratch_dir dir("directory and pipe");
+  ASSERT_EQ(mkdir(dir.file("d.dbf").c_str(), 0755), 0);
+  auto r = dir.run("fieldmend", {"d.dbf"}, "0\nX\n\ny\n");
+  EXPECT_EQ(r.out, text_stream("Error: could not open input file d.dbf\n"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+
+  ASSERT_EQ(mkfifo(dir.file("p.dbf").c_str(), 0644), 0);
+  r = dir.run("fieldmend", {"p.dbf"}, "0\nX\n\ny\n");
+  EXPECT_EQ(r.out, text_stream("Error: input file p.dbf is not a DBF table\n"));
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(FieldmendCli, RefusesTableWithoutWritePermission) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root may write to any file; the directory and missing "
+                    "file cases cover the refusal";
+  }
+  scratch_dir dir("read only");
+  const std::string table = table_bytes(three_fields());
+  dir.write("ro.dbf", table);
+  ASSERT_EQ(chmod(dir.file("ro.dbf").c_str(), 0444), 0);
+  const auto r = dir.run("fieldmend", {"ro.dbf"}, "\n");
+  EXPECT_EQ(r.out, text_stream("Error: could not open input file ro.dbf\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("ro.dbf"), table);
+}
+
+// A real table with two fields named Point_ID (numbers 0 and 30); renaming
+// the second gives, byte for byte, the table as repaired by other tools.
+TEST(FieldmendCli, RepairsRealTwinFields) {
+  const auto corpus = kit::testing::fixture_dir() / "corpus" / "dbf";
+  const auto twin = kit::testing::read_file(corpus / "rubydbf_dbase_03.dbf");
+  const auto fixed =
+      kit::testing::read_file(corpus / "dbffile_dbase_03_fixed.dbf");
+  ASSERT_TRUE(twin && fixed);
+  scratch_dir dir("twin fields");
+  dir.write("twin.dbf", *twin);
+  const auto r =
+      dir.run("fieldmend", {"twin.dbf"}, "30\nPoint_id\n30\nPoint_ID2\n\ny\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find(text_stream("Number of fields: 31\n"
+                                   "0:   Point_ID C    0 12  0\n")),
+            std::string::npos);
+  EXPECT_NE(r.out.find(text_stream("30:   Point_ID N    0  9  0\n")),
+            std::string::npos);
+  EXPECT_NE(r.out.find(text_stream(
+                "Rename which field?: Old name is Point_ID; Enter new name: "
+                "Sorry, that name matches field 0.  Name not changed.\n")),
+            std::string::npos);
+  EXPECT_NE(r.out.find(text_stream("Ok, new name for field 30 is Point_ID2\n")),
+            std::string::npos);
+  EXPECT_EQ(dir.read("twin.dbf"), fixed);
+}
+
+}  // namespace

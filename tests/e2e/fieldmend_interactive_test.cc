@@ -1,0 +1,153 @@
+// Drives fieldmend as a person at a console would: each answer is written
+// only after its prompt has been read from the program's output, so a prompt
+// left in an output buffer stalls the dialog and fails the test.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "fieldmend/test_tables.h"
+#include "tests/support/cli_runner.h"
+
+namespace {
+
+using fieldmend::testing::table_bytes;
+using fieldmend::testing::three_fields;
+using kit::testing::scratch_dir;
+using kit::testing::text_stream;
+
+constexpr int patience_ms = 10000;
+
+struct child_process {
+  pid_t pid = -1;
+  int to_child = -1;    // its standard input
+  int from_child = -1;  // its standard output, or -1
+};
+
+// Starts ./fieldmend table in dir with pipes for standard input and output;
+// output_path, when given, receives the standard output instead.
+child_process start(const scratch_dir& dir, const std::string& table,
+                    const char* output_path = nullptr) {
+  const auto link = dir.file("fieldmend");
+  std::filesystem::create_symlink(kit::testing::program_dir() / "fieldmend",
+                                  link);
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0 || pipe(out) != 0)
+    return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int target =
+        output_path == nullptr ? out[1] : open(output_path, O_WRONLY);
+    if (target < 0 || dup2(in[0], 0) < 0 || dup2(target, 1) < 0 ||
+        chdir(dir.path().c_str()) != 0) {
+      _exit(126);
+    }
+    close(in[1]);
+    close(out[0]);
+    execl("./fieldmend", "./fieldmend", table.c_str(), nullptr);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  signal(SIGPIPE, SIG_IGN);
+  return {pid, in[1], out[0]};
+}
+
+// Reads output until it ends with expected text, or the program stops
+// writing for patience_ms. Returns everything read.
+std::string read_until(int fd, const std::string& expected) {
+  std::string seen;
+  while (seen.size() < expected.size() ||
+         seen.compare(seen.size() - expected.size(), expected.size(),
+                      expected) != 0) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, patience_ms) <= 0)
+      break;
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  return seen;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid)
+    return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void say(int fd, const std::string& answer) {
+  ASSERT_EQ(write(fd, answer.data(), answer.size()),
+            static_cast<ssize_t>(answer.size()));
+}
+
+TEST(FieldmendInteractive, EachPromptIsVisibleBeforeItsAnswer) {
+  scratch_dir dir("interactive");
+  dir.write("t.dbf", table_bytes(three_fields()));
+  const child_process child = start(dir, "t.dbf");
+  ASSERT_GT(child.pid, 0);
+  const std::string turn =
+      "Enter a field number, blank when done.\nRename which field?: ";
+
+  struct step {
+    std::string prompt;
+    std::string answer;
+  } steps[] = {
+      {"Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n"
+       "Number of fields: 3\n"
+       "0:       NAME C    1 20  0\n"
+       "1:       AREA N   21 12  3\n"
+       "2:       NAME C   33 10  0\n" +
+           turn,
+       "2\n"},
+      {"Old name is NAME; Enter new name: ", "NAME_2\n"},
+      {"Ok, new name for field 2 is NAME_2\n" + turn, "\n"},
+      {"Field names as modified:\n"
+       "0:       NAME\n"
+       "1:       AREA\n"
+       "2:     NAME_2\n"
+       "Save these in the file? [y/N]: ",
+       "y\n"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.answer);
+    EXPECT_EQ(read_until(child.from_child, text_stream(s.prompt)),
+              text_stream(s.prompt));
+    say(child.to_child, s.answer);
+  }
+  close(child.to_child);
+  EXPECT_EQ(read_until(child.from_child, "\x04"), "");
+  close(child.from_child);
+  EXPECT_EQ(wait_for(child.pid), 0);
+
+  std::string expected = table_bytes(three_fields());
+  expected.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
+  EXPECT_EQ(dir.read("t.dbf"), expected);
+}
+
+// When the prompts cannot be shown, the user has not seen the save question:
+// nothing is saved, whatever the input says.
+TEST(FieldmendInteractive, UnwritableOutputSavesNothing) {
+  scratch_dir dir("full output");
+  const std::string table = table_bytes(three_fields());
+  dir.write("t.dbf", table);
+  const child_process child = start(dir, "t.dbf", "/dev/full");
+  ASSERT_GT(child.pid, 0);
+  close(child.from_child);
+  say(child.to_child, "2\nNAME_2\n\ny\n");
+  close(child.to_child);
+  EXPECT_EQ(wait_for(child.pid), 1);
+  EXPECT_EQ(dir.read("t.dbf"), table);
+}
+
+}  // namespace
