@@ -6,6 +6,8 @@
 #include <new>
 #include <system_error>
 
+#include "common/utf8_io.h"
+
 namespace fieldmend {
 namespace {
 
@@ -32,12 +34,13 @@ std::string_view name_within(const char* field, int limit) {
 }  // namespace
 
 open_status open_table_file(const char* path, std::fstream& file) {
-  file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+  const std::filesystem::path name = kit::path_from_utf8(path);
+  file.open(name, std::ios::in | std::ios::out | std::ios::binary);
   if (!file.is_open())
     return open_status::cannot_open;
   // A pipe opened for update would wait for ever for its first byte.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (!std::filesystem::is_regular_file(name, error)) {
     return open_status::not_a_regular_file;
   }
   return open_status::ok;

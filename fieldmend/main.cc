@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "common/block_writer.h"
+#include "common/utf8_io.h"
 #include "fieldmend/dbf_header.h"
 #include "fieldmend/rename_dialog.h"
 
@@ -35,8 +36,11 @@ int refuse_allocation(kit::block_writer& out, const char* what, long bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int raw_argc, char** raw_argv) {
   using namespace fieldmend;
+  kit::utf8_arguments arguments(raw_argc, raw_argv);
+  const int argc = arguments.argc();
+  char** argv = arguments.argv();
   kit::block_writer out(stdout);
   if (argc < 2) {
     print_usage(out, argc > 0 && argv[0] != nullptr ? argv[0] : "fieldmend");
