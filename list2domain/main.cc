@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/block_writer.h"
+#include "common/utf8_io.h"
 #include "common/whole_file.h"
 #include "list2domain/command_line.h"
 #include "list2domain/domain_list.h"
@@ -31,7 +32,10 @@ int report_load_failure(kit::load_status status, const char* path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int raw_argc, char** raw_argv) {
+  kit::utf8_arguments arguments(raw_argc, raw_argv);
+  const int argc = arguments.argc();
+  char** argv = arguments.argv();
   const list2domain::command_line line =
       list2domain::scan_arguments(argc, argv);
   if (line.usage) {

@@ -54,8 +54,8 @@ void run_cases(const std::vector<cli_case>& cases) {
     for (const auto& [name, bytes] : c.files)
       dir.write(name, bytes);
     const auto r = dir.run("fieldmend", c.args, c.input);
-    EXPECT_EQ(r.out, text_stream(c.out));
-    EXPECT_EQ(r.err, text_stream(c.err));
+    EXPECT_EQ(r.out, dir.expected_stream(c.out, "fieldmend"));
+    EXPECT_EQ(r.err, dir.expected_stream(c.err, "fieldmend"));
     EXPECT_EQ(r.status, c.status);
     for (const auto& [name, bytes] : c.files) {
       const auto after = c.files_after.find(name);

@@ -34,9 +34,11 @@ struct child_process {
 // output_path, when given, receives the standard output instead.
 child_process start(const scratch_dir& dir, const std::string& table,
                     const char* output_path = nullptr) {
-  const auto link = dir.file("fieldmend");
-  std::filesystem::create_symlink(kit::testing::program_dir() / "fieldmend",
-                                  link);
+  std::vector<std::string> words = dir.command("fieldmend", {table});
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
   int in[2];
   int out[2];
   if (pipe(in) != 0 || pipe(out) != 0)
@@ -51,7 +53,7 @@ child_process start(const scratch_dir& dir, const std::string& table,
     }
     close(in[1]);
     close(out[0]);
-    execl("./fieldmend", "./fieldmend", table.c_str(), nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);

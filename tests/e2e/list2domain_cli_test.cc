@@ -31,14 +31,10 @@ const std::string by_equal = V + "k:c\n" + D + "e-h,o\tt u\n";
 const std::string by_hyphen = V + "k:c=e\n" + D + "h,o\tt u\n";
 const std::string by_comma = V + "k:c=e-h\n" + D + "o\tt u\n";
 
-std::string env_or_empty(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
+// "./list2domain " stands for the name as invoked; the runner puts in the
+// platform's form.
 std::string usage() {
-  return "Usage: ./list2domain" + env_or_empty("KIT_EXE_SUFFIX") +
-         " [-d delimiter] input_file\n"
+  return "Usage: ./list2domain [-d delimiter] input_file\n"
          "  Options: -d specifies the character separating a value\n"
          "    from its meaning.  Tab is the default, so if your\n"
          "    values are separated from the meanings by a colon,\n"
@@ -62,8 +58,8 @@ void run_cases(const std::vector<cli_case>& cases) {
       dir.write(name, bytes);
     }
     const auto r = dir.run("list2domain", c.args);
-    EXPECT_EQ(r.out, text_stream(c.out));
-    EXPECT_EQ(r.err, text_stream(c.err));
+    EXPECT_EQ(r.out, dir.expected_stream(c.out, "list2domain"));
+    EXPECT_EQ(r.err, dir.expected_stream(c.err, "list2domain"));
     EXPECT_EQ(r.status, c.status);
   }
 }
@@ -167,8 +163,8 @@ TEST(List2domainCli, CommandLines) {
        "",
        0},
       {"NUL inside ends the text",
-       {"nul.txt"},
-       {{"nul.txt", std::string("a\tb\0c\td\n", 9)}},
+       {"zero-byte.txt"},
+       {{"zero-byte.txt", std::string("a\tb\0c\td\n", 9)}},
        V + "a\n" + D + "b\n",
        "",
        0},
@@ -186,8 +182,8 @@ TEST(List2domainCli, LoadFailures) {
        1},
       {"empty file is quiet", {"empty.txt"}, {{"empty.txt", ""}}, "", "", 0},
       {"first byte NUL is quiet",
-       {"nul.txt"},
-       {{"nul.txt", std::string("\0a\tb\n", 5)}},
+       {"zero-byte.txt"},
+       {{"zero-byte.txt", std::string("\0a\tb\n", 5)}},
        "",
        "",
        0},
@@ -205,7 +201,7 @@ TEST(List2domainCli, DirectoryCannotBeOpened) {
 }
 
 TEST(List2domainCli, FifoCannotBeSought) {
-  if (!env_or_empty("KIT_LAUNCHER").empty()) {
+  if (kit::testing::windows_programs()) {
     GTEST_SKIP() << "POSIX only";
   }
   scratch_dir dir("fifo");
@@ -217,7 +213,7 @@ TEST(List2domainCli, FifoCannotBeSought) {
 }
 
 TEST(List2domainCli, FullStandardOutputIsReported) {
-  if (!env_or_empty("KIT_LAUNCHER").empty()) {
+  if (kit::testing::windows_programs()) {
     GTEST_SKIP() << "POSIX only";
   }
   scratch_dir dir("dev-full");
@@ -276,13 +272,13 @@ TEST(List2domainCli, ConvertsEveryCorpusList) {
       }
     }
     non_blank_lines += blank ? 0 : 1;
+    const std::string heading = text_stream("Enumerated_Domain:\n");
     int blocks = 0;
-    for (std::size_t at = r.out.find("Enumerated_Domain:\n");
-         at != std::string::npos;
-         at = r.out.find("Enumerated_Domain:\n", at + 1)) {
+    for (std::size_t at = r.out.find(heading); at != std::string::npos;
+         at = r.out.find(heading, at + 1)) {
       ++blocks;
     }
-    EXPECT_TRUE(r.out.starts_with("Enumerated_Domain:\n"));
+    EXPECT_TRUE(r.out.starts_with(heading));
     EXPECT_GE(blocks, 1);
     EXPECT_LE(blocks, non_blank_lines);
   }

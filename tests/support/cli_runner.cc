@@ -118,26 +118,32 @@ std::string scratch_dir::expected_stream(std::string_view text,
   return text_stream(result);
 }
 
-run_result scratch_dir::run(std::string_view program,
-                            const std::vector<std::string>& args,
-                            std::string_view input) const {
+std::vector<std::string> scratch_dir::command(
+    std::string_view program, const std::vector<std::string>& args) const {
   const std::string exe = std::string(program) + env_or_empty("KIT_EXE_SUFFIX");
   const fs::path link = work_ / exe;
   std::error_code ec;
   fs::remove(link, ec);
   fs::create_symlink(program_dir() / exe, link);
 
+  // An optional launcher (an emulator for cross-built programs) goes first.
+  std::vector<std::string> words;
+  std::istringstream launcher(env_or_empty("KIT_LAUNCHER"));
+  for (std::string word; launcher >> word;) words.push_back(word);
+  words.push_back("./" + exe);
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+run_result scratch_dir::run(std::string_view program,
+                            const std::vector<std::string>& args,
+                            std::string_view input) const {
   const fs::path in_path = root_ / "stdin";
   const fs::path out_path = root_ / "stdout";
   const fs::path err_path = root_ / "stderr";
   write_file(in_path, input);
 
-  // An optional launcher (an emulator for cross-built programs) goes first.
-  std::vector<std::string> argv_text;
-  std::istringstream launcher(env_or_empty("KIT_LAUNCHER"));
-  for (std::string word; launcher >> word;) argv_text.push_back(word);
-  argv_text.push_back("./" + exe);
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<std::string> argv_text = command(program, args);
   std::vector<char*> argv;
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -157,7 +163,7 @@ run_result scratch_dir::run(std::string_view program,
   run_result result;
   int wait_status = 0;
   if (pid < 0 || waitpid(pid, &wait_status, 0) != pid) {
-    ADD_FAILURE() << "could not run " << exe;
+    ADD_FAILURE() << "could not run " << program;
     return result;
   }
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;

@@ -64,6 +64,12 @@ class scratch_dir {
   std::string expected_stream(std::string_view text,
                               std::string_view program) const;
 
+  // Makes program reachable here as ./program and returns the words that
+  // start it with args: the emulator first when there is one. For tests that
+  // start the program themselves.
+  std::vector<std::string> command(std::string_view program,
+                                   const std::vector<std::string>& args) const;
+
   // Runs ./program with args in this directory, input on its standard input,
   // and waits for it.
   run_result run(std::string_view program, const std::vector<std::string>& args,
