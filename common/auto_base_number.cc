@@ -8,9 +8,12 @@ namespace kit {
 namespace {
 
 int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A' + 10;
   return 99;
 }
 
@@ -18,7 +21,8 @@ int digit_value(char c) {
 
 auto_base_number read_auto_base_number(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && is_space(text[i])) ++i;
+  while (i < text.size() && is_space(text[i]))
+    ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -47,9 +51,11 @@ auto_base_number read_auto_base_number(std::string_view text) {
     if (!result.overflow && value < (LONG_MIN + d) / base) {
       result.overflow = true;
     }
-    if (!result.overflow) value = value * base - d;
+    if (!result.overflow)
+      value = value * base - d;
   }
-  if (i == first_digit) return {};  // nothing but whitespace or a sign
+  if (i == first_digit)
+    return {};  // nothing but whitespace or a sign
 
   if (result.overflow) {
     result.value = negative ? LONG_MIN : LONG_MAX;

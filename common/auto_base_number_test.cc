@@ -24,10 +24,10 @@ TEST(AutoBaseNumber, ReadsLikeClassicStrtol) {
       {"010", 8, 3, false},
       {"0x0A", 10, 4, false},
       {"0XfF", 255, 4, false},
-      {"08", 0, 1, false},      // 8 is no octal digit
-      {"0x", 0, 1, false},      // no hex digit: the number is the 0
+      {"08", 0, 1, false},  // 8 is no octal digit
+      {"0x", 0, 1, false},  // no hex digit: the number is the 0
       {"0xg", 0, 1, false},
-      {"0b1", 0, 1, false},     // no binary prefix
+      {"0b1", 0, 1, false},  // no binary prefix
       {"-7", -7, 2, false},
       {"\t\n -0", 0, 5, false},
       {"", 0, 0, false},
@@ -50,7 +50,8 @@ TEST(AutoBaseNumber, ReadsLikeClassicStrtol) {
     EXPECT_EQ(n.value, c.value);
     EXPECT_EQ(n.length, c.length);
     EXPECT_EQ(n.overflow, c.overflow);
-    if (sizeof(long) == 8 && std::string(c.text).find('b') == std::string::npos) {
+    if (sizeof(long) == 8 &&
+        std::string(c.text).find('b') == std::string::npos) {
       // Agrees with the C library wherever the library has no say of its own.
       char* end = nullptr;
       const long expected = std::strtol(c.text, &end, 0);

@@ -19,7 +19,8 @@ void block_writer::write_slow(std::string_view bytes) {
 }
 
 void block_writer::emit(std::string_view bytes) {
-  if (bytes.empty()) return;
+  if (bytes.empty())
+    return;
   if (sink_ != nullptr) {
     sink_->append(bytes);
     return;

@@ -37,7 +37,8 @@ class block_writer {
     }
   }
   void write(char c) {
-    if (used_ == capacity) drain();
+    if (used_ == capacity)
+      drain();
     buffer_[used_++] = c;
   }
 
@@ -47,7 +48,8 @@ class block_writer {
 
   // Marks the end of one record of output.
   void end_unit() {
-    if (interactive_) flush();
+    if (interactive_)
+      flush();
   }
 
   // Passes everything on and flushes the stream. Returns false when any write

@@ -40,7 +40,8 @@ TEST(BlockWriter, NothingReachesTheSinkBeforeFlushUnlessInteractive) {
 #if !defined(_WIN32)
 TEST(BlockWriter, ReportsAFullDevice) {
   std::FILE* full = std::fopen("/dev/full", "wb");
-  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
+  if (full == nullptr)
+    GTEST_SKIP() << "no /dev/full here";
   block_writer out(full);
   out.write("some output\n");
   EXPECT_FALSE(out.flush());

@@ -10,7 +10,8 @@ bool equal_ignore_case(std::string_view a, std::string_view b) {
 
 bool starts_with_ignore_case(const char* text, std::string_view word) {
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (to_upper(text[i]) != to_upper(word[i])) return false;
+    if (to_upper(text[i]) != to_upper(word[i]))
+      return false;
   }
   return true;
 }

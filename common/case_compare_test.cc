@@ -10,10 +10,10 @@ TEST(CaseCompare, WholeStrings) {
     std::string_view a, b;
     bool equal;
   } cases[] = {
-      {"tab", "TAB", true},        {"Colon", "colon", true},
-      {"NAME_2", "name_2", true},  {"", "", true},
-      {"tab", "tabs", false},      {"tab", "ta", false},
-      {"a-b", "a_b", false},       {"\xE9", "\xC9", false},
+      {"tab", "TAB", true},       {"Colon", "colon", true},
+      {"NAME_2", "name_2", true}, {"", "", true},
+      {"tab", "tabs", false},     {"tab", "ta", false},
+      {"a-b", "a_b", false},      {"\xE9", "\xC9", false},
       {"[", "{", false},  // 0x5B and 0x7B differ by the case bit only
   };
   for (const auto& c : cases) {

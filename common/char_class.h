@@ -34,10 +34,18 @@ constexpr unsigned char to_upper(unsigned char c) {
 }
 
 // Overloads for plain char, so call sites never convert by hand.
-constexpr bool is_space(char c) { return is_space(static_cast<unsigned char>(c)); }
-constexpr bool is_digit(char c) { return is_digit(static_cast<unsigned char>(c)); }
-constexpr bool is_alpha(char c) { return is_alpha(static_cast<unsigned char>(c)); }
-constexpr bool is_punct(char c) { return is_punct(static_cast<unsigned char>(c)); }
+constexpr bool is_space(char c) {
+  return is_space(static_cast<unsigned char>(c));
+}
+constexpr bool is_digit(char c) {
+  return is_digit(static_cast<unsigned char>(c));
+}
+constexpr bool is_alpha(char c) {
+  return is_alpha(static_cast<unsigned char>(c));
+}
+constexpr bool is_punct(char c) {
+  return is_punct(static_cast<unsigned char>(c));
+}
 constexpr char to_upper(char c) {
   return static_cast<char>(to_upper(static_cast<unsigned char>(c)));
 }

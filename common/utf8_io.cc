@@ -16,7 +16,8 @@ namespace {
 
 std::wstring widen(const char* utf8) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
+  if (n <= 0)
+    return std::wstring();
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), n);
   wide.resize(static_cast<std::size_t>(n - 1));
@@ -26,7 +27,8 @@ std::wstring widen(const char* utf8) {
 std::string narrow(const wchar_t* wide) {
   const int n =
       WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
+  if (n <= 0)
+    return std::string();
   std::string utf8(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
   utf8.resize(static_cast<std::size_t>(n - 1));
@@ -39,12 +41,15 @@ utf8_arguments::utf8_arguments(int argc, char** argv)
     : argc_(argc), argv_(argv) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return;  // keep the narrow arguments
+  if (wide == nullptr)
+    return;  // keep the narrow arguments
   if (count == argc) {
-    for (int i = 0; i < count; ++i) storage_.push_back(narrow(wide[i]));
+    for (int i = 0; i < count; ++i)
+      storage_.push_back(narrow(wide[i]));
     // argv[0] as the C runtime gave it is the name as invoked; keep it.
     storage_[0] = argv[0];
-    for (auto& s : storage_) pointers_.push_back(s.data());
+    for (auto& s : storage_)
+      pointers_.push_back(s.data());
     pointers_.push_back(nullptr);
     argv_ = pointers_.data();
   }

@@ -2,16 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <new>
 #include <system_error>
 
+#include "common/large_buffer.h"
 #include "common/utf8_io.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-
-#include <cstdint>
-#endif
 
 namespace kit {
 namespace {
@@ -20,29 +14,6 @@ struct file_closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
-
-// Fresh memory is mapped a small page at a time, and under virtualisation each
-// of those faults, and each address translation later, costs more than the
-// bytes it brings: loading a large file took several times as long as reading
-// it. Large pages for the buffer bring the load back near the read. A hint
-// only; where it is refused nothing changes.
-void prefer_large_pages(char* buffer, std::size_t size) {
-#if defined(__linux__)
-  constexpr std::uintptr_t large_page = std::uintptr_t{1} << 21;
-  if (size < 2 * large_page) {
-    return;
-  }
-  const auto address = reinterpret_cast<std::uintptr_t>(buffer);
-  const std::uintptr_t page = 4096;
-  const std::uintptr_t start = (address + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (address + size) & ~(page - 1);
-  static_cast<void>(
-      madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE));
-#else
-  static_cast<void>(buffer);
-  static_cast<void>(size);
-#endif
-}
 
 }  // namespace
 
@@ -79,12 +50,11 @@ whole_file read_whole_file(const char* path) {
     return result;
   }
   const auto capacity = static_cast<std::size_t>(length);
-  result.text.reset(new (std::nothrow) char[capacity + 1]);
+  result.text = allocate_large_buffer(capacity + 1);
   if (!result.text) {
     result.status = load_status::no_memory;
     return result;
   }
-  prefer_large_pages(result.text.get(), capacity + 1);
   std::rewind(file.get());
   result.size = std::fread(result.text.get(), 1, capacity, file.get());
   result.text[result.size] = '\0';

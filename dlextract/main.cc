@@ -2,8 +2,8 @@
 // marks each term with "@@" and writes the text to the input path + ".out".
 #include <cstdio>
 #include <memory>
-#include <new>
 
+#include "common/large_buffer.h"
 #include "common/utf8_io.h"
 #include "common/whole_file.h"
 #include "dlextract/definition_list.h"
@@ -49,7 +49,8 @@ int main(int raw_argc, char** raw_argv) {
     report_load_failure(input.status, input_path);
     return 1;
   }
-  std::unique_ptr<char[]> result(new (std::nothrow) char[input.size + 1]);
+  const std::unique_ptr<char[]> result =
+      kit::allocate_large_buffer(input.size + 1);
   if (!result) {
     (void)std::fputs("Error: could not allocate space for results\n", stderr);
     return 1;
