@@ -346,5 +346,22 @@ TEST(ConvertReference, WarnsOnceAndStillWritesTheBlock) {
   EXPECT_EQ(err, warning("1650"));
 }
 
+TEST(ConvertReference, InteractiveOutputPassesEachBlockOnAtOnce) {
+  for (const bool interactive : {true, false}) {
+    SCOPED_TRACE(interactive ? "interactive" : "buffered");
+    captured_stream out;
+    captured_stream err;
+    kit::block_writer writer(out.get());
+    writer.set_interactive(interactive);
+    std::string reference = "Reed, T., 1975, Faults: Journal, v. 12";
+    convert_reference(reference.data(), writer, err.get());
+    const std::string expected = block({"Reed, T."}, "Faults", "1975",
+                                       "Journal", "v. 12", "", "Reed (1975)");
+    EXPECT_EQ(out.text(), interactive ? expected : "");
+    writer.flush();
+    EXPECT_EQ(out.text(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace cite2source
