@@ -1,7 +1,6 @@
 #include "cite2source/reference_reader.h"
 
 #include <cstring>
-#include <new>
 
 #include "common/char_class.h"
 
@@ -64,24 +63,23 @@ bool reference_accumulator::append(const char* bytes, std::size_t size) {
     std::size_t capacity = capacity_ == 0 ? initial_capacity : capacity_;
     while (capacity - size_ <= size)
       capacity *= 2;
-    std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity]);
-    if (!grown)
+    auto* grown = static_cast<char*>(std::realloc(storage_.get(), capacity));
+    if (grown == nullptr)
       return false;
-    if (size_ > 0)
-      std::memcpy(grown.get(), storage_.get(), size_);
-    storage_ = std::move(grown);
+    static_cast<void>(storage_.release());
+    storage_.reset(grown);
     capacity_ = capacity;
   }
   std::memcpy(storage_.get() + size_, bytes, size);
   size_ += size;
-  storage_[size_] = '\0';
+  storage_.get()[size_] = '\0';
   return true;
 }
 
 void reference_accumulator::clear() {
   size_ = 0;
   if (storage_)
-    storage_[0] = '\0';
+    storage_.get()[0] = '\0';
 }
 
 bool scan_paragraph_references(char* text, const reference_handler& hand_over) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace cite2source {
@@ -51,7 +52,9 @@ class reference_handler {
 void scan_line_references(char* text, const reference_handler& hand_over);
 
 // A text that grows by appending, never cut short: its storage doubles when
-// full, so appending costs constant time per byte over a run.
+// full, so appending costs constant time per byte over a run. The storage is
+// resized in place where the system can, so a huge paragraph is not held
+// twice while it grows.
 class reference_accumulator {
  public:
   static constexpr std::size_t initial_capacity = 16384;
@@ -64,7 +67,10 @@ class reference_accumulator {
   void clear();
 
  private:
-  std::unique_ptr<char[]> storage_;
+  struct storage_free {
+    void operator()(char* storage) const { std::free(storage); }
+  };
+  std::unique_ptr<char, storage_free> storage_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   char empty_[1] = {'\0'};
