@@ -1,9 +1,14 @@
 #include "common/whole_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <new>
 #include <system_error>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace kit {
 namespace {
@@ -12,6 +17,27 @@ struct file_closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
+
+// A large buffer asks for huge pages where the system offers them: on some
+// virtual machines the first touch of each small page costs more than
+// reading the bytes into it.
+void advise_huge_pages(char* buffer, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::size_t worthwhile = std::size_t{4} << 20;
+  constexpr std::uintptr_t page = 4096;
+  if (size < worthwhile)
+    return;
+  const auto first = reinterpret_cast<std::uintptr_t>(buffer);
+  const std::uintptr_t start = (first + page - 1) & ~(page - 1);
+  const std::uintptr_t stop = (first + size) & ~(page - 1);
+  // Only advice: a refusal leaves the small pages.
+  static_cast<void>(
+      madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE));
+#else
+  static_cast<void>(buffer);
+  static_cast<void>(size);
+#endif
+}
 
 }  // namespace
 
@@ -53,6 +79,7 @@ whole_file read_whole_file(const char* path) {
     result.status = load_status::no_memory;
     return result;
   }
+  advise_huge_pages(result.text.get(), capacity + 1);
   std::rewind(file.get());
   result.size = std::fread(result.text.get(), 1, capacity, file.get());
   result.text[result.size] = '\0';
