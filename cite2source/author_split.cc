@@ -25,14 +25,16 @@ char* skip_spaces(char* p) {
   return p;
 }
 
-// The first comma at or after p, or the NUL that ends the text.
-char* comma_or_end(char* p) {
-  while (*p != '\0' && *p != ',')
-    ++p;
-  return p;
+// The first comma at or after p, or end.
+char* comma_or_end(char* p, char* end) {
+  auto* comma = static_cast<char*>(
+      std::memchr(p, ',', static_cast<std::size_t>(end - p)));
+  return comma != nullptr ? comma : end;
 }
 
 bool is_dropped_entry(const char* entry) {
+  if (entry[0] != 'e' && entry[0] != '.')
+    return false;
   return std::strcmp(entry, "ed.") == 0 || std::strcmp(entry, "eds.") == 0 ||
          std::strcmp(entry, ".") == 0;
 }
@@ -43,7 +45,11 @@ std::optional<author_table> split_authors(char* author_part) {
   if (author_part == nullptr || *author_part == '\0')
     return std::nullopt;
 
-  author_table table;
+  std::optional<author_table> result(std::in_place);
+  author_table& table = *result;
+  // Nothing but the commas behind p is ever cut, so no NUL lies between p
+  // and the end found here.
+  char* const end = author_part + std::strlen(author_part);
   char* p = author_part;
   for (;;) {
     p = skip_spaces(p);
@@ -51,10 +57,10 @@ std::optional<author_table> split_authors(char* author_part) {
       p += 4;
     char* const entry = p;
 
-    p = comma_or_end(p);
+    p = comma_or_end(p, end);
     if (*p == ',')
       ++p;
-    p = comma_or_end(p);
+    p = comma_or_end(p, end);
     if (*p == ',') {
       char* const after = skip_spaces(p + 1);
       if (starts_with(after, "Jr.") || starts_with(after, "III")) {
@@ -72,7 +78,7 @@ std::optional<author_table> split_authors(char* author_part) {
       break;
   }
   table.entries[table.count] = nullptr;
-  return table;
+  return result;
 }
 
 }  // namespace cite2source

@@ -18,7 +18,10 @@ struct author_table {
   static constexpr std::size_t slots = 64;
   static constexpr std::size_t max_entries = slots - 1;
 
-  std::array<const char*, slots> entries{};
+  // Leaves the slots unset: only the first count + 1 are ever read.
+  author_table() {}
+
+  std::array<const char*, slots> entries;
   std::size_t count = 0;
 };
 

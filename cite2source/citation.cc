@@ -27,12 +27,15 @@ bool starts_with(const char* text, std::string_view word) {
 }
 
 char* find_date_position(char* reference) {
-  char* p = reference;
-  while (*p != '\0' && !kit::is_digit(*p) && !starts_with(p, "in pre") &&
-         !starts_with(p, "unpublished")) {
-    ++p;
+  for (char* p = reference;; ++p) {
+    const char c = *p;
+    if (c == '\0' || kit::is_digit(c))
+      return p;
+    if (c == 'i' && starts_with(p + 1, "n pre"))
+      return p;
+    if (c == 'u' && starts_with(p + 1, "npublished"))
+      return p;
   }
-  return p;
 }
 
 // Cuts the whitespace and at most one comma that stand before the date.
@@ -56,9 +59,9 @@ void trim_author_part(char* reference, char* date) {
 
 // Reads the year at date, warns about an implausible one, and returns the
 // position behind the year's digits and one letter after them.
-char* read_year(char* date, std::FILE* err) {
-  const kit::auto_base_number number =
-      kit::read_auto_base_number(std::string_view(date, std::strlen(date)));
+char* read_year(char* date, const char* end, std::FILE* err) {
+  const kit::auto_base_number number = kit::read_auto_base_number(
+      std::string_view(date, static_cast<std::size_t>(end - date)));
   std::int32_t year = INT32_MAX;
   if (!number.overflow && number.value <= INT32_MAX) {
     year = static_cast<std::int32_t>(number.value);
@@ -124,15 +127,15 @@ bool is_scale_word(const char* p) {
 }
 
 // Finds the rightmost «scale» of the series part, cuts the series part before
-// it and copies the figures behind it into scale_denominator.
-void take_scale(char* series, citation_fields& fields) {
-  const std::size_t length = std::strlen(series);
-  if (length <= 5)
-    return;
-  char* word = series + length - 5;
+// it and copies the figures behind it into scale_denominator. Returns the new
+// end of the series part.
+char* take_scale(char* series, char* series_end, citation_fields& fields) {
+  if (series_end - series <= 5)
+    return series_end;
+  char* word = series_end - 5;
   while (!is_scale_word(word)) {
     if (word == series)
-      return;
+      return series_end;
     --word;
   }
   *word = '\0';
@@ -152,6 +155,7 @@ void take_scale(char* series, citation_fields& fields) {
   if (n > 0 && fields.scale_denominator[n - 1] == '.')
     --n;
   fields.scale_denominator[n] = '\0';
+  return word;
 }
 
 char* find_issue_candidate(char* series, char* series_end) {
@@ -207,11 +211,10 @@ char* start_of_candidate_word(char* series, char* candidate) {
   return w + 1;
 }
 
-void trim_issue_end(char* issue) {
-  const std::size_t length = std::strlen(issue);
-  if (length < 2)
+void trim_issue_end(char* issue, char* issue_end) {
+  if (issue_end - issue < 2)
     return;
-  char* q = issue + length - 1;
+  char* q = issue_end - 1;
   while (q > issue && kit::is_space(*q)) {
     *q = '\0';
     --q;
@@ -220,15 +223,15 @@ void trim_issue_end(char* issue) {
     *q = '\0';
 }
 
-char* take_issue_identification(char* series) {
-  char* const series_end = series + std::strlen(series);
+// The issue identification ends where the series part ends.
+char* take_issue_identification(char* series, char* series_end) {
   char* const candidate = find_issue_candidate(series, series_end);
   const bool wrote = cut_before_candidate(series, candidate);
   char* issue = candidate;
   if (!wrote && candidate != series) {
     issue = start_of_candidate_word(series, candidate);
   }
-  trim_issue_end(issue);
+  trim_issue_end(issue, series_end);
   return issue;
 }
 
@@ -240,8 +243,10 @@ void write_line(kit::block_writer& out, std::string_view head,
 }
 
 std::string_view surname(const char* entry) {
-  const std::string_view whole(entry);
-  return whole.substr(0, whole.find(','));
+  std::size_t length = 0;
+  while (entry[length] != '\0' && entry[length] != ',')
+    ++length;
+  return std::string_view(entry, length);
 }
 
 void write_abbreviation(const citation_fields& fields, kit::block_writer& out) {
@@ -274,7 +279,8 @@ citation_fields parse_reference(char* reference, std::FILE* err) {
   fields.author_part = reference;
 
   fields.date = date;
-  char* p = kit::is_digit(*date) ? read_year(date, err) : skip_date_word(date);
+  char* p =
+      kit::is_digit(*date) ? read_year(date, end, err) : skip_date_word(date);
   p = cut_punctuation_after_date(p);
 
   fields.title = p;
@@ -282,8 +288,11 @@ citation_fields parse_reference(char* reference, std::FILE* err) {
   fields.series_name = series;
 
   fields.authors = split_authors(reference);
-  take_scale(series, fields);
-  fields.issue_identification = take_issue_identification(series);
+  // The splitter may have cut into the series part when the author part
+  // runs on into it.
+  char* series_end = series + std::strlen(series);
+  series_end = take_scale(series, series_end, fields);
+  fields.issue_identification = take_issue_identification(series, series_end);
   return fields;
 }
 
