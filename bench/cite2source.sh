@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cite2source: time and peak memory on 256 MiB of references in line mode and
-# in paragraph mode, paragraph mode on one 64 MiB paragraph without a blank
-# line, and the start-up cost on a one-line file.
+# in paragraph mode, paragraph mode on one paragraph without a blank line (16
+# and 64 MiB, to show that joining it takes linear time), and the start-up
+# cost on a one-line file.
 #
 # Time is a ratio to the cost of reading the input once and the expected
 # output once with cat (target: at most 3); peak memory is set against the
@@ -50,6 +51,7 @@ grep -v '^$' "$data/c2s_paragraphs_seed.txt" >"$data/c2s_giant_seed.txt"
 repeat "$refs" "$data/c2s_lines.txt" "$big"
 repeat "$data/c2s_paragraphs_seed.txt" "$data/c2s_paragraphs.txt" "$big"
 repeat "$data/c2s_giant_seed.txt" "$data/c2s_giant.txt" "$giant"
+repeat "$data/c2s_giant_seed.txt" "$data/c2s_giant_quarter.txt" $((giant / 4))
 head -n 1 "$refs" >"$data/c2s_one.txt"
 
 echo "## cite2source"
@@ -59,11 +61,12 @@ echo
 echo "| case | input MiB | output MiB | seconds | cat in+out seconds | time ratio (<= 3) | peak MiB | memory limit MiB (1.1 x input + 8) | peak / input |"
 echo "|---|---|---|---|---|---|---|---|---|"
 
+# Leaves the median time of the run in $seconds.
 run_case() {
   local label=$1 input=$2; shift 2
   local expected="$input.out"
   "$program" "$@" "$input" >"$expected" 2>/dev/null
-  local size out line seconds kib base
+  local size out line kib base
   size=$(file_size "$input")
   out=$(file_size "$expected")
   line=$(measure -- "$program" "$@" "$input" 2>/dev/null)
@@ -79,9 +82,14 @@ run_case() {
 
 run_case "lines" "$data/c2s_lines.txt"
 run_case "paragraphs (-p)" "$data/c2s_paragraphs.txt" -p
+run_case "one 16 MiB paragraph (-p)" "$data/c2s_giant_quarter.txt" -p
+quarter_seconds=$seconds
 run_case "one 64 MiB paragraph (-p)" "$data/c2s_giant.txt" -p
+echo
+echo "One paragraph without a blank line, 64 MiB against 16 MiB: time ratio" \
+  "$(ratio "$seconds" "$quarter_seconds") (linear growth: about 4)."
 
-startup=$(seconds_of "$(measure -- "$program" "$data/c2s_one.txt")")
+startup=$(seconds_of "$(measure -- "$program" "$data/c2s_one.txt" 2>/dev/null)")
 cat_one=$(seconds_of "$(measure -i "$data/c2s_one.txt" -- cat)")
 echo
 echo "Start-up on a one-line file: $startup s against $cat_one s for cat," \
