@@ -1,0 +1,344 @@
+#include "cite2source/citation.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "common/auto_base_number.h"
+#include "common/char_class.h"
+
+namespace cite2source {
+namespace {
+
+constexpr std::array<std::string_view, 5> date_words = {
+    "in press", "in preparation", "in prep.", "in prep", "unpublished"};
+
+constexpr long earliest_year = 1800;
+constexpr long latest_year = 2050;
+
+// True when word begins at text; a NUL in text ends the comparison.
+bool starts_with(const char* text, std::string_view word) {
+  for (const char c : word) {
+    if (*text != c)
+      return false;
+    ++text;
+  }
+  return true;
+}
+
+char* find_date_position(char* reference) {
+  for (char* p = reference;; ++p) {
+    const char c = *p;
+    if (c == '\0' || kit::is_digit(c))
+      return p;
+    if (c == 'i' && starts_with(p + 1, "n pre"))
+      return p;
+    if (c == 'u' && starts_with(p + 1, "npublished"))
+      return p;
+  }
+}
+
+// Cuts the whitespace and at most one comma that stand before the date.
+// Nothing is written at the date position itself.
+void trim_author_part(char* reference, char* date) {
+  if (date == reference)
+    return;
+  char* q = date - 1;
+  for (;;) {
+    if (!kit::is_space(*q)) {
+      if (*q == ',')
+        *q = '\0';
+      return;
+    }
+    *q = '\0';
+    if (q == reference)
+      return;
+    --q;
+  }
+}
+
+// Reads the year at date, warns about an implausible one, and returns the
+// position behind the year's digits and one letter after them.
+char* read_year(char* date, const char* end, std::FILE* err) {
+  const kit::auto_base_number number = kit::read_auto_base_number(
+      std::string_view(date, static_cast<std::size_t>(end - date)));
+  std::int32_t year = INT32_MAX;
+  if (!number.overflow && number.value <= INT32_MAX) {
+    year = static_cast<std::int32_t>(number.value);
+  }
+  if (year < earliest_year || year > latest_year) {
+    std::fprintf(err,
+                 "Warning: Number %d presumed to be year of publication may "
+                 "not be correct\n",
+                 static_cast<int>(year));
+  }
+  char* p = date;
+  while (kit::is_digit(*p))
+    ++p;
+  if (kit::is_alpha(*p)) {
+    *p = '\0';
+    ++p;
+  }
+  return p;
+}
+
+char* skip_date_word(char* date) {
+  for (const std::string_view word : date_words) {
+    if (starts_with(date, word))
+      return date + word.size();
+  }
+  return date;
+}
+
+char* cut_if(char* p, char separator) {
+  if (*p != separator)
+    return p;
+  *p = '\0';
+  return p + 1;
+}
+
+char* cut_punctuation_after_date(char* p) {
+  p = cut_if(p, ',');
+  p = cut_if(p, '.');
+  p = cut_if(p, ':');
+  while (kit::is_space(*p)) {
+    *p = '\0';
+    ++p;
+  }
+  return p;
+}
+
+// Cuts the title at its colon; returns where the series part begins (the end
+// of the reference when there is no colon).
+char* cut_title(char* title, char* end) {
+  auto* colon = static_cast<char*>(
+      std::memchr(title, ':', static_cast<std::size_t>(end - title)));
+  if (colon == nullptr)
+    return end;
+  *colon = '\0';
+  char* p = colon + 1;
+  while (kit::is_space(*p))
+    ++p;
+  return p;
+}
+
+bool is_scale_word(const char* p) {
+  return (p[0] == 's' || p[0] == 'S') && std::memcmp(p + 1, "cale", 4) == 0;
+}
+
+// Finds the rightmost «scale» of the series part, cuts the series part before
+// it and copies the figures behind it into scale_denominator. Returns the new
+// end of the series part.
+char* take_scale(char* series, char* series_end, citation_fields& fields) {
+  if (series_end - series <= 5)
+    return series_end;
+  char* word = series_end - 5;
+  while (!is_scale_word(word)) {
+    if (word == series)
+      return series_end;
+    --word;
+  }
+  *word = '\0';
+
+  char* p = word + 5;
+  while (*p != '\0' && !kit::is_digit(*p))
+    ++p;
+  if (p[0] == '1' && p[1] == ':')
+    p += 2;
+  std::size_t n = 0;
+  for (;
+       *p != '\0' && !kit::is_alpha(*p) && n < citation_fields::scale_capacity;
+       ++p) {
+    if (kit::is_digit(*p) || *p == '.')
+      fields.scale_denominator[n++] = *p;
+  }
+  if (n > 0 && fields.scale_denominator[n - 1] == '.')
+    --n;
+  fields.scale_denominator[n] = '\0';
+  return word;
+}
+
+char* find_issue_candidate(char* series, char* series_end) {
+  char* candidate = series;
+  while (candidate != series_end && !kit::is_digit(*candidate))
+    ++candidate;
+  // A volume mark as the series part's very first characters is part of the
+  // series name.
+  for (char* v = candidate; v > series; --v) {
+    if (v[0] == 'v' && v[1] == '.')
+      return v;
+  }
+  return candidate;
+}
+
+// Cuts the whitespace and one comma just before the candidate; returns
+// whether it wrote anything.
+bool cut_before_candidate(char* series, char* candidate) {
+  char* q = candidate - 1;
+  if (candidate != series) {
+    bool wrote = false;
+    while (kit::is_space(*q)) {
+      *q = '\0';
+      wrote = true;
+      if (q == series)
+        return wrote;
+      --q;
+    }
+    if (*q != ',')
+      return wrote;
+  } else if (*q != ',') {
+    return false;
+  }
+  *q = '\0';
+  return true;
+}
+
+// The issue identification begins at the word that holds the candidate, as in
+// «RM-42»; the whitespace and one comma before that word are cut.
+char* start_of_candidate_word(char* series, char* candidate) {
+  char* w = candidate - 1;
+  while (w > series && !kit::is_space(*w))
+    --w;
+  if (w == series)
+    return candidate;
+  char* q = w;
+  while (q > series && kit::is_space(*q)) {
+    *q = '\0';
+    --q;
+  }
+  if (q > series && *q == ',')
+    *q = '\0';
+  return w + 1;
+}
+
+void trim_issue_end(char* issue, char* issue_end) {
+  if (issue_end - issue < 2)
+    return;
+  char* q = issue_end - 1;
+  while (q > issue && kit::is_space(*q)) {
+    *q = '\0';
+    --q;
+  }
+  if (q > issue && *q == ',')
+    *q = '\0';
+}
+
+// The issue identification ends where the series part ends.
+char* take_issue_identification(char* series, char* series_end) {
+  char* const candidate = find_issue_candidate(series, series_end);
+  const bool wrote = cut_before_candidate(series, candidate);
+  char* issue = candidate;
+  if (!wrote && candidate != series) {
+    issue = start_of_candidate_word(series, candidate);
+  }
+  trim_issue_end(issue, series_end);
+  return issue;
+}
+
+void write_line(kit::block_writer& out, std::string_view head,
+                const char* value) {
+  out.write(head);
+  out.write(std::string_view(value));
+  out.write('\n');
+}
+
+std::string_view surname(const char* entry) {
+  std::size_t length = 0;
+  while (entry[length] != '\0' && entry[length] != ',')
+    ++length;
+  return std::string_view(entry, length);
+}
+
+void write_abbreviation(const citation_fields& fields, kit::block_writer& out) {
+  out.write("  Source_Citation_Abbreviation: ");
+  if (!fields.authors) {
+    out.write(std::string_view(fields.author_part));
+  } else if (fields.authors->count == 1) {
+    out.write(surname(fields.authors->entries[0]));
+  } else if (fields.authors->count == 2) {
+    out.write(surname(fields.authors->entries[0]));
+    out.write(" and ");
+    out.write(surname(fields.authors->entries[1]));
+  } else if (fields.authors->count > 2) {
+    out.write(surname(fields.authors->entries[0]));
+    out.write(" and others");
+  }
+  out.write(" (");
+  out.write(std::string_view(fields.date));
+  out.write(")\n");
+}
+
+}  // namespace
+
+citation_fields parse_reference(char* reference, std::FILE* err) {
+  citation_fields fields;
+  char* const end = reference + std::strlen(reference);
+
+  char* const date = find_date_position(reference);
+  trim_author_part(reference, date);
+  fields.author_part = reference;
+
+  fields.date = date;
+  char* p =
+      kit::is_digit(*date) ? read_year(date, end, err) : skip_date_word(date);
+  p = cut_punctuation_after_date(p);
+
+  fields.title = p;
+  char* const series = cut_title(p, end);
+  fields.series_name = series;
+
+  fields.authors = split_authors(reference);
+  // The splitter may have cut into the series part when the author part
+  // runs on into it.
+  char* series_end = series + std::strlen(series);
+  series_end = take_scale(series, series_end, fields);
+  fields.issue_identification = take_issue_identification(series, series_end);
+  return fields;
+}
+
+void write_source_information(const citation_fields& fields,
+                              kit::block_writer& out) {
+  out.write(
+      "Source_Information:\n"
+      "  Source_Citation:\n"
+      "    Citation_Information:\n");
+  if (fields.authors) {
+    for (std::size_t i = 0; i < fields.authors->count; ++i) {
+      write_line(out, "      Originator: ", fields.authors->entries[i]);
+    }
+  } else {
+    write_line(out, "      Originator: ", fields.author_part);
+  }
+  write_line(out, "      Title: ", fields.title);
+  write_line(out, "      Publication_Date: ", fields.date);
+  out.write("      Series_Information:\n");
+  write_line(out, "        Series_Name: ", fields.series_name);
+  write_line(out,
+             "        Issue_Identification: ", fields.issue_identification);
+  out.write("      Other_Citation_Details: \n");
+  if (fields.scale_denominator[0] != '\0') {
+    write_line(out,
+               "  Source_Scale_Denominator: ", fields.scale_denominator.data());
+  }
+  out.write(
+      "  Type_of_Source_Media: paper\n"
+      "  Source_Time_Period_of_Content: \n"
+      "    Time_Period_Information: \n"
+      "      Single_Date/Time: \n");
+  write_line(out, "        Calendar_Date: ", fields.date);
+  out.write("    Source_Currentness_Reference: publication date\n");
+  write_abbreviation(fields, out);
+  out.write(
+      "  Source_Contribution: \n"
+      "\n");
+  out.end_unit();
+}
+
+void convert_reference(char* reference, kit::block_writer& out,
+                       std::FILE* err) {
+  if (reference == nullptr || *reference == '\0')
+    return;
+  write_source_information(parse_reference(reference, err), out);
+}
+
+}  // namespace cite2source

@@ -1,0 +1,55 @@
+// Taking one reference of the form «Authors, year, Title: Series and issue,
+// scale 1:N.» apart and printing its Source_Information block.
+//
+// The parser cuts the caller's reference in place with NUL bytes and records
+// each field by its first byte; a field runs to the next NUL, so a field whose
+// end is never cut runs on into the text behind it. Only the scale
+// denominator is copied. The reference must outlive the citation_fields.
+#ifndef CITE2SOURCE_CITATION_H_
+#define CITE2SOURCE_CITATION_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+
+#include "cite2source/author_split.h"
+#include "common/block_writer.h"
+
+namespace cite2source {
+
+// The fields of one reference, as handed to the block writer.
+struct citation_fields {
+  static constexpr std::size_t scale_capacity = 16;
+
+  const char* author_part = "";
+  // nullopt exactly when author_part is empty.
+  std::optional<author_table> authors;
+  const char* date = "";
+  const char* title = "";
+  const char* series_name = "";
+  // May be the very same text as series_name.
+  const char* issue_identification = "";
+  // Digits and full stops copied from behind the word «scale»; empty when
+  // the reference gives no scale.
+  std::array<char, scale_capacity + 1> scale_denominator{};
+};
+
+// Cuts reference into its fields and splits its author part. Writes the
+// year warning line to err when the year lies outside 1800 to 2050.
+// Requires: reference writable, NUL-terminated and not empty.
+citation_fields parse_reference(char* reference, std::FILE* err);
+
+// Writes the Source_Information block of fields, its citation abbreviation
+// whole however long, then ends one unit of output.
+void write_source_information(const citation_fields& fields,
+                              kit::block_writer& out);
+
+// Parses reference and writes its block; a null or empty reference writes
+// nothing and is left unchanged.
+// Requires: reference, when not null, writable and NUL-terminated.
+void convert_reference(char* reference, kit::block_writer& out, std::FILE* err);
+
+}  // namespace cite2source
+
+#endif  // CITE2SOURCE_CITATION_H_

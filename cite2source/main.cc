@@ -1,0 +1,69 @@
+// cite2source: prints a Source_Information block for each reference of a
+// file, one reference per line or, with -p, one per paragraph.
+#include <cstdio>
+
+#include "cite2source/citation.h"
+#include "cite2source/reference_reader.h"
+#include "common/block_writer.h"
+#include "common/whole_file.h"
+
+namespace {
+
+// An empty file is no failure: it holds no reference, and ends quietly.
+int report_load_failure(kit::load_status status, const char* path) {
+  switch (status) {
+    case kit::load_status::cannot_open:
+      std::fprintf(stderr, "Error: could not open input file %s\n", path);
+      return 1;
+    case kit::load_status::cannot_seek:
+      std::fputs("Error: could not seek to end of file\n", stderr);
+      return 1;
+    case kit::load_status::no_memory:
+      std::fputs("Error: could not allocate space for input\n", stderr);
+      return 1;
+    case kit::load_status::empty:
+    case kit::load_status::ok:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const cite2source::command_line args =
+      cite2source::read_command_line(argc, argv);
+  if (args.input_path == nullptr) {
+    cite2source::write_usage(stderr, argc > 0 ? argv[0] : nullptr);
+    return 0;
+  }
+
+  kit::whole_file input = kit::read_whole_file(args.input_path);
+  if (input.status != kit::load_status::ok) {
+    return report_load_failure(input.status, args.input_path);
+  }
+
+  kit::block_writer out(stdout);
+  out.set_interactive(kit::is_terminal(stdout));
+  auto convert = [&out](char* reference) {
+    cite2source::convert_reference(reference, out, stderr);
+  };
+  const cite2source::reference_handler hand_over(convert);
+  bool held = true;
+  if (args.paragraphs) {
+    held = cite2source::scan_paragraph_references(input.text.get(), hand_over);
+  } else {
+    cite2source::scan_line_references(input.text.get(), hand_over);
+  }
+
+  if (!out.flush()) {
+    std::fwrite(kit::write_failure_message.data(), 1,
+                kit::write_failure_message.size(), stderr);
+    return 1;
+  }
+  if (!held) {
+    std::fputs("Error: could not allocate space for a paragraph\n", stderr);
+    return 1;
+  }
+  return 0;
+}
