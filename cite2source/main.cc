@@ -5,32 +5,13 @@
 #include "cite2source/citation.h"
 #include "cite2source/reference_reader.h"
 #include "common/block_writer.h"
+#include "common/utf8_io.h"
 #include "common/whole_file.h"
 
-namespace {
-
-// An empty file is no failure: it holds no reference, and ends quietly.
-int report_load_failure(kit::load_status status, const char* path) {
-  switch (status) {
-    case kit::load_status::cannot_open:
-      std::fprintf(stderr, "Error: could not open input file %s\n", path);
-      return 1;
-    case kit::load_status::cannot_seek:
-      std::fputs("Error: could not seek to end of file\n", stderr);
-      return 1;
-    case kit::load_status::no_memory:
-      std::fputs("Error: could not allocate space for input\n", stderr);
-      return 1;
-    case kit::load_status::empty:
-    case kit::load_status::ok:
-      break;
-  }
-  return 0;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+int main(int raw_argc, char** raw_argv) {
+  kit::utf8_arguments arguments(raw_argc, raw_argv);
+  const int argc = arguments.argc();
+  char** argv = arguments.argv();
   const cite2source::command_line args =
       cite2source::read_command_line(argc, argv);
   if (args.input_path == nullptr) {
@@ -40,7 +21,11 @@ int main(int argc, char** argv) {
 
   kit::whole_file input = kit::read_whole_file(args.input_path);
   if (input.status != kit::load_status::ok) {
-    return report_load_failure(input.status, args.input_path);
+    // An empty file holds nothing to convert and ends the run quietly.
+    if (input.status == kit::load_status::empty)
+      return 0;
+    kit::write_load_failure(stderr, input.status, args.input_path);
+    return 1;
   }
 
   kit::block_writer out(stdout);

@@ -62,4 +62,23 @@ whole_file read_whole_file(const char* path) {
   return result;
 }
 
+void write_load_failure(std::FILE* err, load_status status, const char* path) {
+  switch (status) {
+    case load_status::cannot_open:
+      std::fprintf(err, "Error: could not open input file %s\n", path);
+      return;
+    case load_status::cannot_seek:
+      std::fputs("Error: could not seek to end of file\n", err);
+      return;
+    case load_status::empty:
+      std::fputs("Error: Input file is empty.\n", err);
+      return;
+    case load_status::no_memory:
+      std::fputs("Error: could not allocate space for input\n", err);
+      return;
+    case load_status::ok:
+      return;
+  }
+}
+
 }  // namespace kit

@@ -6,6 +6,7 @@
 #define COMMON_WHOLE_FILE_H_
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 
 namespace kit {
@@ -29,6 +30,12 @@ struct whole_file {
 // Reads the file at path (UTF-8) in binary mode. Writes no message; the caller
 // decides what each failure means. Never blocks on a FIFO without a writer.
 whole_file read_whole_file(const char* path);
+
+// Writes the one line that reports a failed load to err: "Error: could not
+// open input file <path>", "Error: could not seek to end of file", "Error:
+// Input file is empty." or "Error: could not allocate space for input".
+// Requires: status is not ok.
+void write_load_failure(std::FILE* err, load_status status, const char* path);
 
 }  // namespace kit
 

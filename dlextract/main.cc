@@ -9,30 +9,6 @@
 #include "dlextract/definition_list.h"
 #include "dlextract/output_file.h"
 
-namespace {
-
-void report_load_failure(kit::load_status status, const char* input_path) {
-  switch (status) {
-    case kit::load_status::cannot_open:
-      (void)std::fprintf(stderr, "Error: could not open input file %s\n",
-                         input_path);
-      break;
-    case kit::load_status::cannot_seek:
-      (void)std::fputs("Error: could not seek to end of file\n", stderr);
-      break;
-    case kit::load_status::empty:
-      (void)std::fputs("Error: Input file is empty.\n", stderr);
-      break;
-    case kit::load_status::no_memory:
-      (void)std::fputs("Error: could not allocate space for input\n", stderr);
-      break;
-    case kit::load_status::ok:
-      break;
-  }
-}
-
-}  // namespace
-
 int main(int raw_argc, char** raw_argv) {
   kit::utf8_arguments arguments(raw_argc, raw_argv);
   const int argc = arguments.argc();
@@ -46,7 +22,7 @@ int main(int raw_argc, char** raw_argv) {
 
   kit::whole_file input = kit::read_whole_file(input_path);
   if (input.status != kit::load_status::ok) {
-    report_load_failure(input.status, input_path);
+    kit::write_load_failure(stderr, input.status, input_path);
     return 1;
   }
   const std::unique_ptr<char[]> result =

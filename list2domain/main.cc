@@ -8,30 +8,6 @@
 #include "list2domain/command_line.h"
 #include "list2domain/domain_list.h"
 
-namespace {
-
-// Writes the message for a load that failed and returns the exit status; an
-// empty file is no failure and ends the run quietly.
-int report_load_failure(kit::load_status status, const char* path) {
-  switch (status) {
-    case kit::load_status::cannot_open:
-      std::fprintf(stderr, "Error: could not open input file %s\n", path);
-      return 1;
-    case kit::load_status::cannot_seek:
-      std::fputs("Error: could not seek to end of file\n", stderr);
-      return 1;
-    case kit::load_status::no_memory:
-      std::fputs("Error: could not allocate space for input\n", stderr);
-      return 1;
-    case kit::load_status::empty:
-    case kit::load_status::ok:
-      break;
-  }
-  return 0;
-}
-
-}  // namespace
-
 int main(int raw_argc, char** raw_argv) {
   kit::utf8_arguments arguments(raw_argc, raw_argv);
   const int argc = arguments.argc();
@@ -49,7 +25,11 @@ int main(int raw_argc, char** raw_argv) {
 
   const kit::whole_file input = kit::read_whole_file(line.input_path);
   if (input.status != kit::load_status::ok) {
-    return report_load_failure(input.status, line.input_path);
+    // An empty file holds nothing to convert and ends the run quietly.
+    if (input.status == kit::load_status::empty)
+      return 0;
+    kit::write_load_failure(stderr, input.status, line.input_path);
+    return 1;
   }
 
   static kit::block_writer out(stdout);

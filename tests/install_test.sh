@@ -33,8 +33,8 @@ grep -q '^  Source_Citation_Abbreviation: ' <<<"$out" || fail "cite2source -p pr
 out=$("$bin/list2domain" -d colon domain_colon.txt)
 grep -q '^  Enumerated_Domain_Value: ' <<<"$out" || fail "list2domain printed no block"
 
-"$bin/dlextract" glossary.html
-grep -q '@@' glossary.html.out || fail "dlextract marked no term"
+"$bin/dlextract" quality_glossary.html
+grep -q '^@@5$' quality_glossary.html.out || fail "dlextract marked no term"
 
 before=$(cksum <twin_fields.dbf)
 out=$("$bin/fieldmend" twin_fields.dbf <twin_fields.answers)
