@@ -145,8 +145,8 @@ void run_cases(const std::vector<cli_case>& cases) {
     for (const auto& [name, bytes] : c.files)
       dir.write(name, bytes);
     const auto r = dir.run("cite2source", c.args);
-    EXPECT_EQ(r.out, text_stream(c.out));
-    EXPECT_EQ(r.err, text_stream(c.err));
+    EXPECT_EQ(r.out, dir.expected_stream(c.out, "cite2source"));
+    EXPECT_EQ(r.err, dir.expected_stream(c.err, "cite2source"));
     EXPECT_EQ(r.status, c.status);
   }
 }
