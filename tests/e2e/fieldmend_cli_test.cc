@@ -26,6 +26,14 @@ const std::string three_field_listing =
     "2:       NAME C   33 10  0\n";
 const std::string turn_prompt =
     "Enter a field number, blank when done.\nRename which field?: ";
+const std::string renamed_to_name_2 =
+    "Old name is NAME; Enter new name: Ok, new name for field 2 is NAME_2\n";
+const std::string closing_question =
+    "Field names as modified:\n"
+    "0:       NAME\n"
+    "1:       AREA\n"
+    "2:     NAME_2\n"
+    "Save these in the file? [y/N]: ";
 
 // The three-field table with its second NAME renamed: the file bytes at
 // offset 96 become NAME_2 and five NULs; nothing else changes.
@@ -89,15 +97,7 @@ TEST(FieldmendCli, UsageAndDialog) {
        banner + three_field_listing + turn_prompt +
            "Old name is NAME; Enter new name: Sorry, that name matches field "
            "0.  Name not changed.\n" +
-           turn_prompt +
-           "Old name is NAME; Enter new name: Ok, new name for field 2 is "
-           "NAME_2\n" +
-           turn_prompt +
-           "Field names as modified:\n"
-           "0:       NAME\n"
-           "1:       AREA\n"
-           "2:     NAME_2\n"
-           "Save these in the file? [y/N]: ",
+           turn_prompt + renamed_to_name_2 + turn_prompt + closing_question,
        "",
        0,
        {{"t.dbf", renamed_table()}}},
@@ -105,15 +105,8 @@ TEST(FieldmendCli, UsageAndDialog) {
        {"t.dbf"},
        "2\nNAME_2\n\nYes",
        {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt +
-           "Old name is NAME; Enter new name: Ok, new name for field 2 is "
-           "NAME_2\n" +
-           turn_prompt +
-           "Field names as modified:\n"
-           "0:       NAME\n"
-           "1:       AREA\n"
-           "2:     NAME_2\n"
-           "Save these in the file? [y/N]: ",
+       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+           turn_prompt + closing_question,
        "",
        0,
        {{"t.dbf", renamed_table()}}},
@@ -121,15 +114,8 @@ TEST(FieldmendCli, UsageAndDialog) {
        {"t.dbf"},
        "2\nNAME_2\n\nn\n",
        {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt +
-           "Old name is NAME; Enter new name: Ok, new name for field 2 is "
-           "NAME_2\n" +
-           turn_prompt +
-           "Field names as modified:\n"
-           "0:       NAME\n"
-           "1:       AREA\n"
-           "2:     NAME_2\n"
-           "Save these in the file? [y/N]: ",
+       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+           turn_prompt + closing_question,
        "",
        0,
        {}},
@@ -137,15 +123,8 @@ TEST(FieldmendCli, UsageAndDialog) {
        {"t.dbf"},
        "2\nNAME_2\n",
        {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt +
-           "Old name is NAME; Enter new name: Ok, new name for field 2 is "
-           "NAME_2\n" +
-           turn_prompt +
-           "Field names as modified:\n"
-           "0:       NAME\n"
-           "1:       AREA\n"
-           "2:     NAME_2\n"
-           "Save these in the file? [y/N]: ",
+       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+           turn_prompt + closing_question,
        "",
        0,
        {}},
