@@ -1,5 +1,6 @@
 #include "cite2source/citation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -145,6 +146,10 @@ char* cut_title(char* title, char* end) {
   return p;
 }
 
+bool is_scale_letter(char c) {
+  return c == 's' || c == 'S' || c == 'c' || c == 'a' || c == 'l' || c == 'e';
+}
+
 bool is_scale_word(const char* p) {
   return (p[0] == 's' || p[0] == 'S') && std::memcmp(p + 1, "cale", 4) == 0;
 }
@@ -157,9 +162,12 @@ char* take_scale(char* series, char* series_end, citation_fields& fields) {
     return series_end;
   char* word = series_end - 5;
   while (!is_scale_word(word)) {
-    if (word == series)
+    // A byte that no «scale» holds rules out the four word starts to its
+    // left as well, so the search passes over them at once.
+    const std::ptrdiff_t step = is_scale_letter(*word) ? 1 : 5;
+    if (word - series < step)
       return series_end;
-    --word;
+    word -= step;
   }
   *word = '\0';
 
@@ -181,17 +189,18 @@ char* take_scale(char* series, char* series_end, citation_fields& fields) {
   return word;
 }
 
+// The first digit, or the nearest volume mark before it, noted on the same
+// pass. A volume mark as the series part's very first characters is part of
+// the series name.
 char* find_issue_candidate(char* series, char* series_end) {
+  char* volume_mark = nullptr;
   char* candidate = series;
-  while (candidate != series_end && !kit::is_digit(*candidate))
+  while (candidate != series_end && !kit::is_digit(*candidate)) {
+    if (candidate != series && candidate[0] == 'v' && candidate[1] == '.')
+      volume_mark = candidate;
     ++candidate;
-  // A volume mark as the series part's very first characters is part of the
-  // series name.
-  for (char* v = candidate; v > series; --v) {
-    if (v[0] == 'v' && v[1] == '.')
-      return v;
   }
-  return candidate;
+  return volume_mark != nullptr ? volume_mark : candidate;
 }
 
 // Cuts the whitespace and one comma just before the candidate; returns
