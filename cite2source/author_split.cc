@@ -44,9 +44,13 @@ bool is_dropped_entry(const char* entry) {
 std::optional<author_table> split_authors(char* author_part) {
   if (author_part == nullptr || *author_part == '\0')
     return std::nullopt;
-
   std::optional<author_table> result(std::in_place);
-  author_table& table = *result;
+  split_authors(author_part, *result);
+  return result;
+}
+
+void split_authors(char* author_part, author_table& table) {
+  table.count = 0;
   // Nothing but the commas behind p is ever cut, so no NUL lies between p
   // and the end found here.
   char* const end = author_part + std::strlen(author_part);
@@ -78,7 +82,6 @@ std::optional<author_table> split_authors(char* author_part) {
       break;
   }
   table.entries[table.count] = nullptr;
-  return result;
 }
 
 }  // namespace cite2source

@@ -31,6 +31,11 @@ struct author_table {
 // Requires: author_part writable and NUL-terminated.
 std::optional<author_table> split_authors(char* author_part);
 
+// Splits author_part in place into table, filled again from its first slot;
+// the form for a caller that keeps its table and so copies none.
+// Requires: author_part writable, NUL-terminated and not empty.
+void split_authors(char* author_part, author_table& table);
+
 }  // namespace cite2source
 
 #endif  // CITE2SOURCE_AUTHOR_SPLIT_H_

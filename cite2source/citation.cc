@@ -1,5 +1,6 @@
 #include "cite2source/citation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -26,9 +27,24 @@ bool starts_with(const char* text, std::string_view word) {
   return true;
 }
 
+// The bytes at which the author part may end: the end of the text, a digit,
+// and the first letters of «in pre» and «unpublished». One look-up passes
+// every other byte of the author part.
+constexpr std::array<bool, 256> date_stops = [] {
+  std::array<bool, 256> stops{};
+  stops['\0'] = true;
+  for (char c = '0'; c <= '9'; ++c)
+    stops[static_cast<unsigned char>(c)] = true;
+  stops['i'] = true;
+  stops['u'] = true;
+  return stops;
+}();
+
 char* find_date_position(char* reference) {
   for (char* p = reference;; ++p) {
     const char c = *p;
+    if (!date_stops[static_cast<unsigned char>(c)])
+      continue;
     if (c == '\0' || kit::is_digit(c))
       return p;
     if (c == 'i' && starts_with(p + 1, "n pre"))
@@ -60,11 +76,22 @@ void trim_author_part(char* reference, char* date) {
 // Reads the year at date, warns about an implausible one, and returns the
 // position behind the year's digits and one letter after them.
 char* read_year(char* date, const char* end, std::FILE* err) {
-  const kit::auto_base_number number = kit::read_auto_base_number(
-      std::string_view(date, static_cast<std::size_t>(end - date)));
+  char* p = date;
+  while (kit::is_digit(*p))
+    ++p;
   std::int32_t year = INT32_MAX;
-  if (!number.overflow && number.value <= INT32_MAX) {
-    year = static_cast<std::int32_t>(number.value);
+  // Nine decimal digits without a leading 0 always fit 32 bits and read the
+  // same in base 0, so the common year needs no general reader.
+  if (date[0] != '0' && p - date <= 9) {
+    year = 0;
+    for (const char* digit = date; digit != p; ++digit)
+      year = year * 10 + (*digit - '0');
+  } else {
+    const kit::auto_base_number number = kit::read_auto_base_number(
+        std::string_view(date, static_cast<std::size_t>(end - date)));
+    if (!number.overflow && number.value <= INT32_MAX) {
+      year = static_cast<std::int32_t>(number.value);
+    }
   }
   if (year < earliest_year || year > latest_year) {
     std::fprintf(err,
@@ -72,9 +99,6 @@ char* read_year(char* date, const char* end, std::FILE* err) {
                  "not be correct\n",
                  static_cast<int>(year));
   }
-  char* p = date;
-  while (kit::is_digit(*p))
-    ++p;
   if (kit::is_alpha(*p)) {
     *p = '\0';
     ++p;
@@ -122,6 +146,10 @@ char* cut_title(char* title, char* end) {
   return p;
 }
 
+bool is_scale_letter(char c) {
+  return c == 's' || c == 'S' || c == 'c' || c == 'a' || c == 'l' || c == 'e';
+}
+
 bool is_scale_word(const char* p) {
   return (p[0] == 's' || p[0] == 'S') && std::memcmp(p + 1, "cale", 4) == 0;
 }
@@ -134,9 +162,12 @@ char* take_scale(char* series, char* series_end, citation_fields& fields) {
     return series_end;
   char* word = series_end - 5;
   while (!is_scale_word(word)) {
-    if (word == series)
+    // A byte that no «scale» holds rules out the four word starts to its
+    // left as well, so the search passes over them at once.
+    const std::ptrdiff_t step = is_scale_letter(*word) ? 1 : 5;
+    if (word - series < step)
       return series_end;
-    --word;
+    word -= step;
   }
   *word = '\0';
 
@@ -158,17 +189,18 @@ char* take_scale(char* series, char* series_end, citation_fields& fields) {
   return word;
 }
 
+// The first digit, or the nearest volume mark before it, noted on the same
+// pass. A volume mark as the series part's very first characters is part of
+// the series name.
 char* find_issue_candidate(char* series, char* series_end) {
+  char* volume_mark = nullptr;
   char* candidate = series;
-  while (candidate != series_end && !kit::is_digit(*candidate))
+  while (candidate != series_end && !kit::is_digit(*candidate)) {
+    if (candidate != series && candidate[0] == 'v' && candidate[1] == '.')
+      volume_mark = candidate;
     ++candidate;
-  // A volume mark as the series part's very first characters is part of the
-  // series name.
-  for (char* v = candidate; v > series; --v) {
-    if (v[0] == 'v' && v[1] == '.')
-      return v;
   }
-  return candidate;
+  return volume_mark != nullptr ? volume_mark : candidate;
 }
 
 // Cuts the whitespace and one comma just before the candidate; returns
@@ -235,38 +267,135 @@ char* take_issue_identification(char* series, char* series_end) {
   return issue;
 }
 
-void write_line(kit::block_writer& out, std::string_view head,
-                const char* value) {
-  out.write(head);
-  out.write(std::string_view(value));
-  out.write('\n');
+// The variable texts of one block, each measured once.
+struct block_texts {
+  // The Originator values: the author entries, or the author part alone.
+  const char* const* originators = nullptr;
+  std::size_t originator_count = 0;
+  // Lengths of the originators; only the first originator_count are set.
+  std::array<std::size_t, author_table::slots> originator_lengths;
+  std::string_view title;
+  std::string_view date;
+  std::string_view series_name;
+  std::string_view issue_identification;
+  std::string_view scale_denominator;
+  // The citation abbreviation before « (date)», in three pieces.
+  std::string_view abbreviation_first = "";
+  std::string_view abbreviation_joiner = "";
+  std::string_view abbreviation_second = "";
+};
+
+std::string_view surname(const char* entry, std::size_t length) {
+  const auto* comma = static_cast<const char*>(std::memchr(entry, ',', length));
+  return std::string_view(entry, comma != nullptr
+                                     ? static_cast<std::size_t>(comma - entry)
+                                     : length);
 }
 
-std::string_view surname(const char* entry) {
-  std::size_t length = 0;
-  while (entry[length] != '\0' && entry[length] != ',')
-    ++length;
-  return std::string_view(entry, length);
-}
-
-void write_abbreviation(const citation_fields& fields, kit::block_writer& out) {
-  out.write("  Source_Citation_Abbreviation: ");
-  if (!fields.authors) {
-    out.write(std::string_view(fields.author_part));
-  } else if (fields.authors->count == 1) {
-    out.write(surname(fields.authors->entries[0]));
-  } else if (fields.authors->count == 2) {
-    out.write(surname(fields.authors->entries[0]));
-    out.write(" and ");
-    out.write(surname(fields.authors->entries[1]));
-  } else if (fields.authors->count > 2) {
-    out.write(surname(fields.authors->entries[0]));
-    out.write(" and others");
+block_texts measure_texts(const citation_fields& fields) {
+  block_texts texts;
+  if (fields.authors) {
+    texts.originators = fields.authors->entries.data();
+    texts.originator_count = fields.authors->count;
+  } else {
+    texts.originators = &fields.author_part;
+    texts.originator_count = 1;
   }
-  out.write(" (");
-  out.write(std::string_view(fields.date));
-  out.write(")\n");
+  for (std::size_t i = 0; i < texts.originator_count; ++i) {
+    texts.originator_lengths[i] = std::strlen(texts.originators[i]);
+  }
+  texts.title = fields.title;
+  texts.date = fields.date;
+  texts.series_name = fields.series_name;
+  texts.issue_identification = fields.issue_identification;
+  texts.scale_denominator = fields.scale_denominator.data();
+
+  if (!fields.authors) {
+    texts.abbreviation_first =
+        std::string_view(texts.originators[0], texts.originator_lengths[0]);
+    return texts;
+  }
+  const std::size_t count = fields.authors->count;
+  if (count >= 1) {
+    texts.abbreviation_first =
+        surname(texts.originators[0], texts.originator_lengths[0]);
+  }
+  if (count == 2) {
+    texts.abbreviation_joiner = " and ";
+    texts.abbreviation_second =
+        surname(texts.originators[1], texts.originator_lengths[1]);
+  } else if (count > 2) {
+    texts.abbreviation_joiner = " and others";
+  }
+  return texts;
 }
+
+// Writes the block to out, any type with write(std::string_view) and
+// write(char): the same description serves to measure the block, to copy it
+// into claimed room, and to write it piece by piece.
+template <class Sink>
+void write_block(const block_texts& texts, Sink& out) {
+  out.write(
+      "Source_Information:\n"
+      "  Source_Citation:\n"
+      "    Citation_Information:\n");
+  for (std::size_t i = 0; i < texts.originator_count; ++i) {
+    out.write("      Originator: ");
+    out.write(
+        std::string_view(texts.originators[i], texts.originator_lengths[i]));
+    out.write('\n');
+  }
+  out.write("      Title: ");
+  out.write(texts.title);
+  out.write("\n      Publication_Date: ");
+  out.write(texts.date);
+  out.write(
+      "\n      Series_Information:\n"
+      "        Series_Name: ");
+  out.write(texts.series_name);
+  out.write("\n        Issue_Identification: ");
+  out.write(texts.issue_identification);
+  out.write("\n      Other_Citation_Details: \n");
+  if (!texts.scale_denominator.empty()) {
+    out.write("  Source_Scale_Denominator: ");
+    out.write(texts.scale_denominator);
+    out.write('\n');
+  }
+  out.write(
+      "  Type_of_Source_Media: paper\n"
+      "  Source_Time_Period_of_Content: \n"
+      "    Time_Period_Information: \n"
+      "      Single_Date/Time: \n"
+      "        Calendar_Date: ");
+  out.write(texts.date);
+  out.write(
+      "\n    Source_Currentness_Reference: publication date\n"
+      "  Source_Citation_Abbreviation: ");
+  out.write(texts.abbreviation_first);
+  out.write(texts.abbreviation_joiner);
+  out.write(texts.abbreviation_second);
+  out.write(" (");
+  out.write(texts.date);
+  out.write(
+      ")\n"
+      "  Source_Contribution: \n"
+      "\n");
+}
+
+struct byte_counter {
+  std::size_t size = 0;
+  void write(std::string_view bytes) { size += bytes.size(); }
+  void write(char) { ++size; }
+};
+
+struct room_filler {
+  char* next;
+  void write(std::string_view bytes) {
+    std::memcpy(next, bytes.data(), bytes.size());
+    next += bytes.size();
+  }
+  void write(char c) { *next++ = c; }
+};
 
 }  // namespace
 
@@ -287,7 +416,10 @@ citation_fields parse_reference(char* reference, std::FILE* err) {
   char* const series = cut_title(p, end);
   fields.series_name = series;
 
-  fields.authors = split_authors(reference);
+  if (*reference != '\0') {
+    fields.authors.emplace();
+    split_authors(reference, *fields.authors);
+  }
   // The splitter may have cut into the series part when the author part
   // runs on into it.
   char* series_end = series + std::strlen(series);
@@ -298,39 +430,15 @@ citation_fields parse_reference(char* reference, std::FILE* err) {
 
 void write_source_information(const citation_fields& fields,
                               kit::block_writer& out) {
-  out.write(
-      "Source_Information:\n"
-      "  Source_Citation:\n"
-      "    Citation_Information:\n");
-  if (fields.authors) {
-    for (std::size_t i = 0; i < fields.authors->count; ++i) {
-      write_line(out, "      Originator: ", fields.authors->entries[i]);
-    }
+  const block_texts texts = measure_texts(fields);
+  byte_counter counter;
+  write_block(texts, counter);
+  if (char* room = out.claim(counter.size)) {
+    room_filler filler{room};
+    write_block(texts, filler);
   } else {
-    write_line(out, "      Originator: ", fields.author_part);
+    write_block(texts, out);
   }
-  write_line(out, "      Title: ", fields.title);
-  write_line(out, "      Publication_Date: ", fields.date);
-  out.write("      Series_Information:\n");
-  write_line(out, "        Series_Name: ", fields.series_name);
-  write_line(out,
-             "        Issue_Identification: ", fields.issue_identification);
-  out.write("      Other_Citation_Details: \n");
-  if (fields.scale_denominator[0] != '\0') {
-    write_line(out,
-               "  Source_Scale_Denominator: ", fields.scale_denominator.data());
-  }
-  out.write(
-      "  Type_of_Source_Media: paper\n"
-      "  Source_Time_Period_of_Content: \n"
-      "    Time_Period_Information: \n"
-      "      Single_Date/Time: \n");
-  write_line(out, "        Calendar_Date: ", fields.date);
-  out.write("    Source_Currentness_Reference: publication date\n");
-  write_abbreviation(fields, out);
-  out.write(
-      "  Source_Contribution: \n"
-      "\n");
   out.end_unit();
 }
 

@@ -22,6 +22,11 @@ namespace cite2source {
 struct citation_fields {
   static constexpr std::size_t scale_capacity = 16;
 
+  // Empties only the first byte of the denominator: clearing the whole array
+  // with an initialiser has the compiler clear the whole record, author table
+  // included, for every reference.
+  citation_fields() { scale_denominator[0] = '\0'; }
+
   const char* author_part = "";
   // nullopt exactly when author_part is empty.
   std::optional<author_table> authors;
@@ -32,7 +37,7 @@ struct citation_fields {
   const char* issue_identification = "";
   // Digits and full stops copied from behind the word «scale»; empty when
   // the reference gives no scale.
-  std::array<char, scale_capacity + 1> scale_denominator{};
+  std::array<char, scale_capacity + 1> scale_denominator;
 };
 
 // Cuts reference into its fields and splits its author part. Writes the

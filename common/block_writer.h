@@ -42,6 +42,21 @@ class block_writer {
     buffer_[used_++] = c;
   }
 
+  // The next size bytes of output, which the caller fills completely before
+  // any other call on this writer; earlier output is passed on first when
+  // they would not fit. Null, and nothing changed, when size exceeds the
+  // capacity. Lets a record measured beforehand be copied in without a
+  // capacity test per piece.
+  char* claim(std::size_t size) {
+    if (size > capacity)
+      return nullptr;
+    if (size > capacity - used_)
+      drain();
+    char* room = buffer_.data() + used_;
+    used_ += size;
+    return room;
+  }
+
   // When set, every end_unit() passes the output on and flushes the stream,
   // so a person at a terminal sees each record as soon as it is done.
   void set_interactive(bool interactive) { interactive_ = interactive; }

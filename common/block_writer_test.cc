@@ -25,6 +25,29 @@ TEST(BlockWriter, KeepsOrderAcrossBlockBoundaries) {
   EXPECT_EQ(sink, expected);
 }
 
+TEST(BlockWriter, ClaimedRoomKeepsOrderAndRefusesMoreThanTheCapacity) {
+  std::string sink;
+  std::string expected;
+  {
+    block_writer out(&sink);
+    // Claims that fit exactly, that force a drain, and one of the capacity.
+    for (std::size_t n : {5u, 65531u, 1u, 65536u, 2u}) {
+      char* room = out.claim(n);
+      ASSERT_NE(room, nullptr);
+      std::string piece(n, static_cast<char>('a' + n % 26));
+      piece.copy(room, n);
+      expected += piece;
+      out.write('|');
+      expected += '|';
+    }
+    EXPECT_EQ(out.claim(block_writer::capacity + 1), nullptr);
+    out.write("end");
+    expected += "end";
+    EXPECT_TRUE(out.flush());
+  }
+  EXPECT_EQ(sink, expected);
+}
+
 TEST(BlockWriter, NothingReachesTheSinkBeforeFlushUnlessInteractive) {
   std::string sink;
   block_writer out(&sink);
