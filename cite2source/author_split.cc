@@ -3,21 +3,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/case_compare.h"
 #include "common/char_class.h"
 
 namespace cite2source {
 namespace {
-
-// True when word begins at text. A NUL in text differs from every byte of
-// word, so the comparison never reads past the end of the text.
-bool starts_with(const char* text, std::string_view word) {
-  for (const char c : word) {
-    if (*text != c)
-      return false;
-    ++text;
-  }
-  return true;
-}
 
 char* skip_spaces(char* p) {
   while (kit::is_space(*p))
@@ -57,7 +47,7 @@ void split_authors(char* author_part, author_table& table) {
   char* p = author_part;
   for (;;) {
     p = skip_spaces(p);
-    if (starts_with(p, "and "))
+    if (kit::starts_with(p, "and "))
       p += 4;
     char* const entry = p;
 
@@ -67,7 +57,7 @@ void split_authors(char* author_part, author_table& table) {
     p = comma_or_end(p, end);
     if (*p == ',') {
       char* const after = skip_spaces(p + 1);
-      if (starts_with(after, "Jr.") || starts_with(after, "III")) {
+      if (kit::starts_with(after, "Jr.") || kit::starts_with(after, "III")) {
         p = after + 3;
       }
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/auto_base_number.h"
+#include "common/case_compare.h"
 #include "common/char_class.h"
 
 namespace cite2source {
@@ -16,16 +17,6 @@ constexpr std::array<std::string_view, 5> date_words = {
 
 constexpr long earliest_year = 1800;
 constexpr long latest_year = 2050;
-
-// True when word begins at text; a NUL in text ends the comparison.
-bool starts_with(const char* text, std::string_view word) {
-  for (const char c : word) {
-    if (*text != c)
-      return false;
-    ++text;
-  }
-  return true;
-}
 
 // The bytes at which the author part may end: the end of the text, a digit,
 // and the first letters of «in pre» and «unpublished». One look-up passes
@@ -47,9 +38,9 @@ char* find_date_position(char* reference) {
       continue;
     if (c == '\0' || kit::is_digit(c))
       return p;
-    if (c == 'i' && starts_with(p + 1, "n pre"))
+    if (c == 'i' && kit::starts_with(p + 1, "n pre"))
       return p;
-    if (c == 'u' && starts_with(p + 1, "npublished"))
+    if (c == 'u' && kit::starts_with(p + 1, "npublished"))
       return p;
   }
 }
@@ -108,7 +99,7 @@ char* read_year(char* date, const char* end, std::FILE* err) {
 
 char* skip_date_word(char* date) {
   for (const std::string_view word : date_words) {
-    if (starts_with(date, word))
+    if (kit::starts_with(date, word))
       return date + word.size();
   }
   return date;

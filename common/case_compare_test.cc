@@ -23,6 +23,13 @@ TEST(CaseCompare, WholeStrings) {
   }
 }
 
+TEST(CaseCompare, ExactPrefixIsCaseSensitive) {
+  EXPECT_TRUE(starts_with("Jr. and", "Jr."));
+  EXPECT_FALSE(starts_with("jr.", "Jr."));
+  const char cut[] = {'i', 'n', '\0'};
+  EXPECT_FALSE(starts_with(cut, "in pre"));
+}
+
 TEST(CaseCompare, PrefixStopsAtFirstDifference) {
   EXPECT_TRUE(starts_with_ignore_case("<Dt><eM>x", "<dt><em>"));
   EXPECT_FALSE(starts_with_ignore_case("<dt> <em>", "<dt><em>"));
