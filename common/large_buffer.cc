@@ -22,12 +22,13 @@ void prefer_large_pages(char* buffer, std::size_t size) {
   if (size < 2 * large_page) {
     return;
   }
+  // madvise wants whole pages: the ones that lie entirely inside the buffer.
+  constexpr std::uintptr_t page = 4096;
   const auto address = reinterpret_cast<std::uintptr_t>(buffer);
-  const std::uintptr_t page = 4096;
-  const std::uintptr_t start = (address + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (address + size) & ~(page - 1);
+  char* const start = buffer + (page - address % page) % page;
+  char* const end = buffer + size - (address + size) % page;
   static_cast<void>(
-      madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE));
+      madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE));
 #else
   static_cast<void>(buffer);
   static_cast<void>(size);

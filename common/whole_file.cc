@@ -11,7 +11,8 @@ namespace kit {
 namespace {
 
 struct file_closer {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+  // A file opened for reading has nothing to lose at its close.
+  void operator()(std::FILE* f) const { static_cast<void>(std::fclose(f)); }
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
 

@@ -109,7 +109,7 @@ TEST(LoadFieldDescriptors, AreaHoldsEveryByteBehindTheHeader) {
   EXPECT_EQ(area, table_bytes(three_fields(), "\r\0"sv).substr(32, 98));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(table.names[static_cast<std::size_t>(i)],
-              table.area.get() + 32 * i);
+              table.area.get() + std::ptrdiff_t{32} * i);
   }
 }
 

@@ -26,7 +26,7 @@ inline std::string descriptor_bytes(const test_field& field) {
   d[11] = field.type;
   const auto address = static_cast<std::uint32_t>(field.address);
   for (int k = 0; k < 4; ++k) {
-    d[static_cast<std::size_t>(12 + k)] =
+    d[12 + static_cast<std::size_t>(k)] =
         static_cast<char>((address >> (8 * k)) & 0xFF);
   }
   d[16] = static_cast<char>(field.length);

@@ -345,10 +345,7 @@ int run_with_output(const std::string& path,
       (kit::testing::program_dir() / "cite2source").string();
   std::vector<std::string> words = {program};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = kit::testing::argv_of(words);
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(path.c_str(), O_WRONLY);

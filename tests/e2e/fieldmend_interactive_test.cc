@@ -35,10 +35,7 @@ struct child_process {
 child_process start(const scratch_dir& dir, const std::string& table,
                     const char* output_path = nullptr) {
   std::vector<std::string> words = dir.command("fieldmend", {table});
-  std::vector<char*> argv;
-  for (std::string& word : words)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = kit::testing::argv_of(words);
   int in[2];
   int out[2];
   if (pipe(in) != 0 || pipe(out) != 0)

@@ -164,7 +164,7 @@ TEST(List2domainCli, CommandLines) {
        0},
       {"NUL inside ends the text",
        {"zero-byte.txt"},
-       {{"zero-byte.txt", std::string("a\tb\0c\td\n", 9)}},
+       {{"zero-byte.txt", std::string("a\tb\0c\td\n", 8)}},
        V + "a\n" + D + "b\n",
        "",
        0},

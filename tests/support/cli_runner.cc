@@ -1,10 +1,9 @@
 #include "tests/support/cli_runner.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -47,7 +46,8 @@ fs::path fixture_dir() { return from_environment("KIT_FIXTURE_DIR"); }
 
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -57,13 +57,24 @@ void write_file(const fs::path& path, std::string_view bytes) {
   ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
+std::vector<char*> argv_of(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 bool windows_programs() { return !env_or_empty("KIT_LAUNCHER").empty(); }
 
 std::string text_stream(std::string_view text) {
-  if (env_or_empty("KIT_TEXT_MODE_CRLF") != "1") return std::string(text);
+  if (env_or_empty("KIT_TEXT_MODE_CRLF") != "1")
+    return std::string(text);
   std::string crlf;
   for (char c : text) {
-    if (c == '\n') crlf += '\r';
+    if (c == '\n')
+      crlf += '\r';
     crlf += c;
   }
   return crlf;
@@ -98,10 +109,12 @@ std::optional<std::string> scratch_dir::read(std::string_view name) const {
 
 std::string scratch_dir::invoked_name(std::string_view program) const {
   const std::string exe = std::string(program) + env_or_empty("KIT_EXE_SUFFIX");
-  if (env_or_empty("KIT_LAUNCHER").empty()) return "./" + exe;
+  if (env_or_empty("KIT_LAUNCHER").empty())
+    return "./" + exe;
   std::string windows = "Z:" + (work_ / exe).string();
   for (char& c : windows) {
-    if (c == '/') c = '\\';
+    if (c == '/')
+      c = '\\';
   }
   return windows;
 }
@@ -129,7 +142,8 @@ std::vector<std::string> scratch_dir::command(
   // An optional launcher (an emulator for cross-built programs) goes first.
   std::vector<std::string> words;
   std::istringstream launcher(env_or_empty("KIT_LAUNCHER"));
-  for (std::string word; launcher >> word;) words.push_back(word);
+  for (std::string word; launcher >> word;)
+    words.push_back(word);
   words.push_back("./" + exe);
   words.insert(words.end(), args.begin(), args.end());
   return words;
@@ -144,9 +158,7 @@ run_result scratch_dir::run(std::string_view program,
   write_file(in_path, input);
 
   std::vector<std::string> argv_text = command(program, args);
-  std::vector<char*> argv;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argv_of(argv_text);
 
   const pid_t pid = fork();
   if (pid == 0) {

@@ -34,6 +34,10 @@ std::string text_stream(std::string_view text);
 // terminal) do not apply there.
 bool windows_programs();
 
+// A null-terminated argument vector pointing into words, for exec.
+// Requires: words outlives the result and is not changed while it is used.
+std::vector<char*> argv_of(std::vector<std::string>& words);
+
 struct run_result {
   std::string out;
   std::string err;
@@ -50,7 +54,9 @@ class scratch_dir {
 
   // The working directory of the programs run here.
   const std::filesystem::path& path() const { return work_; }
-  std::filesystem::path file(std::string_view name) const { return work_ / name; }
+  std::filesystem::path file(std::string_view name) const {
+    return work_ / name;
+  }
   void write(std::string_view name, std::string_view bytes) const;
   std::optional<std::string> read(std::string_view name) const;
 
