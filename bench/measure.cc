@@ -24,13 +24,19 @@ int main(int argc, char** argv) {
   std::string output = "/dev/null";
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    if (i + 1 >= argc) break;
-    if (std::strcmp(argv[i], "-n") == 0) runs = std::atoi(argv[++i]);
-    else if (std::strcmp(argv[i], "-i") == 0) input = argv[++i];
-    else if (std::strcmp(argv[i], "-o") == 0) output = argv[++i];
+    if (i + 1 >= argc)
+      break;
+    if (std::strcmp(argv[i], "-n") == 0)
+      runs = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "-i") == 0)
+      input = argv[++i];
+    else if (std::strcmp(argv[i], "-o") == 0)
+      output = argv[++i];
   }
   if (i >= argc - 1 || runs < 1) {
-    std::fprintf(stderr, "usage: measure [-n runs] [-i input] [-o output] -- command...\n");
+    std::fprintf(
+        stderr,
+        "usage: measure [-n runs] [-i input] [-o output] -- command...\n");
     return 2;
   }
   char** command = argv + i + 1;
@@ -43,13 +49,15 @@ int main(int argc, char** argv) {
     if (pid == 0) {
       const int in = open(input.c_str(), O_RDONLY);
       const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(126);
+      if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
+        _exit(126);
       execvp(command[0], command);
       _exit(127);
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 2;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+      return 2;
     const auto stop = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) >= 126) {
       std::fprintf(stderr, "measure: %s failed\n", command[0]);
