@@ -5,10 +5,13 @@
 #include "cite2source/citation.h"
 #include "cite2source/reference_reader.h"
 #include "common/block_writer.h"
+#include "common/standard_streams.h"
 #include "common/utf8_io.h"
 #include "common/whole_file.h"
 
 int main(int raw_argc, char** raw_argv) {
+  if (!kit::reserve_standard_streams())
+    return 1;
   kit::utf8_arguments arguments(raw_argc, raw_argv);
   const int argc = arguments.argc();
   char** argv = arguments.argv();

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "common/block_writer.h"
+#include "common/standard_streams.h"
 #include "common/utf8_io.h"
 #include "fieldmend/dbf_header.h"
 #include "fieldmend/rename_dialog.h"
@@ -37,6 +38,8 @@ int refuse_allocation(kit::block_writer& out, const char* what, long bytes) {
 }  // namespace
 
 int main(int raw_argc, char** raw_argv) {
+  if (!kit::reserve_standard_streams())
+    return 1;
   using namespace fieldmend;
   kit::utf8_arguments arguments(raw_argc, raw_argv);
   const int argc = arguments.argc();

@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "common/block_writer.h"
+#include "common/standard_streams.h"
 #include "common/utf8_io.h"
 #include "common/whole_file.h"
 #include "list2domain/command_line.h"
 #include "list2domain/domain_list.h"
 
 int main(int raw_argc, char** raw_argv) {
+  if (!kit::reserve_standard_streams())
+    return 1;
   kit::utf8_arguments arguments(raw_argc, raw_argv);
   const int argc = arguments.argc();
   char** argv = arguments.argv();
