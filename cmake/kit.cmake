@@ -2,7 +2,10 @@
 
 set(KIT_WARNINGS
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-    -Wformat=2 -Werror)
+    -Wformat=2)
+if(KIT_WERROR)
+  list(APPEND KIT_WARNINGS -Werror)
+endif()
 
 if(KIT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
@@ -37,6 +40,13 @@ function(kit_library name)
   target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
 endfunction()
 
+# The Windows zip holds the programs at its top, beside their manual pages.
+if(WIN32)
+  set(KIT_INSTALL_BINDIR .)
+else()
+  set(KIT_INSTALL_BINDIR bin)
+endif()
+
 # kit_program(name sources... LIBS libs...): one of the four programs.
 function(kit_program name)
   cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
@@ -46,11 +56,15 @@ function(kit_program name)
   if(MINGW)
     target_link_options(${name} PRIVATE -static)
   endif()
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  install(TARGETS ${name} RUNTIME DESTINATION ${KIT_INSTALL_BINDIR})
 endfunction()
 
 if(KIT_TESTS AND NOT KIT_FUZZ)
-  find_package(GTest REQUIRED)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR
+      "GoogleTest not found: apt-get install libgtest-dev, or -DBUILD_TESTING=OFF")
+  endif()
 endif()
 
 # What every test process needs to find the built programs and the fixtures.

@@ -1,8 +1,14 @@
-# Installation layout and the Debian package of the kit.
+# Installation layout and the Debian package of the kit; a Windows build
+# makes the zip of windows_zip.cmake instead.
 
 include(GNUInstallDirs)
 
 set(KIT_PROGRAMS cite2source list2domain fieldmend dlextract)
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
+  return()
+endif()
 
 # Manual pages are installed compressed, as Debian and most systems keep
 # them; gzip -n keeps the archive free of time stamps.
@@ -29,6 +35,7 @@ endforeach()
 
 set(KIT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/csdgm-kit)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${KIT_DOC_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${KIT_DOC_DIR}/examples)
 if(GZIP_EXE)
   set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
   add_custom_command(
@@ -54,6 +61,7 @@ references into Source_Information blocks, list2domain turns value lists
 into Enumerated_Domain blocks, fieldmend renames the fields of a DBF table
 in place, and dlextract cuts the definition lists out of an HTML page.")
 set(CPACK_GENERATOR DEB)
+set(CPACK_INSTALLED_DIRECTORIES ${PROJECT_SOURCE_DIR}/packaging/deb .)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

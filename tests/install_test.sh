@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the kit into a scratch prefix, runs each installed program on a
-# shipped example, and checks every installed manual page for roff warnings.
+# Installs the kit into a scratch prefix, runs each installed program on an
+# installed example, and checks every installed manual page for roff warnings.
 set -euo pipefail
 build=$1
 source=$2
@@ -19,9 +19,13 @@ for program in cite2source list2domain fieldmend dlextract; do
   [ -z "$warnings" ] || fail "$program.1: $warnings"
 done
 
+examples="$prefix/share/doc/csdgm-kit/examples"
+diff -r "$source/examples" "$examples" >/dev/null ||
+  fail "share/doc/csdgm-kit/examples differs from examples/"
+
 work="$prefix/work"
 mkdir -p "$work"
-cp "$source"/examples/* "$work/"
+cp "$examples"/* "$work/"
 cd "$work"
 bin="$prefix/bin"
 
@@ -42,4 +46,4 @@ grep -q '^Number of fields: ' <<<"$out" || fail "fieldmend listed no fields"
 after=$(cksum <twin_fields.dbf)
 [ "$before" != "$after" ] || fail "fieldmend saved nothing"
 
-echo "install test: four programs and four manual pages installed and working"
+echo "install test: four programs, four manual pages and the examples installed and working"

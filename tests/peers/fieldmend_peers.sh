@@ -2,14 +2,21 @@
 # Tables written by GDAL and shapelib, renamed through fieldmend's dialog and
 # read back by the same tools: they must show the new names and exactly the
 # old records, and the file must keep its length and every byte behind the
-# header region. A missing tool fails the test: scripts/setup installs them.
+# header region. Without GDAL or shapelib the test reports itself skipped
+# (status 77); scripts/setup installs both.
 set -euo pipefail
 
 fieldmend="${KIT_PROGRAM_DIR:?run this test through ctest}/fieldmend"
 corpus="${KIT_FIXTURE_DIR:?run this test through ctest}/corpus/dbf"
-for tool in ogr2ogr ogrinfo dbfcreate dbfadd dbfdump cmp od; do
+for tool in ogr2ogr ogrinfo dbfcreate dbfadd dbfdump; do
   command -v "$tool" >/dev/null || {
-    echo "FAIL: $tool is missing; run scripts/setup as root" >&2
+    echo "skipped: $tool is missing (Debian packages gdal-bin and shapelib)"
+    exit 77
+  }
+done
+for tool in cmp od; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: $tool is missing" >&2
     exit 1
   }
 done
