@@ -71,7 +71,8 @@ endif()
 set(KIT_TEST_ENVIRONMENT
     "KIT_PROGRAM_DIR=${PROJECT_BINARY_DIR}/bin"
     "KIT_FIXTURE_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures"
-    "KIT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    "KIT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "KIT_SCRATCH_DIR=${PROJECT_BINARY_DIR}/test_cases")
 
 # kit_test(name sources... LIBS libs...): one GoogleTest executable, one CTest
 # test. A no-op when tests are not built.

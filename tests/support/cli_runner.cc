@@ -85,8 +85,13 @@ scratch_dir::scratch_dir(std::string_view label) {
   std::string test = info == nullptr ? "test"
                                      : std::string(info->test_suite_name()) +
                                            "." + info->name();
-  root_ = fs::path(::testing::TempDir()) / "kit_cases" / safe_name(test) /
-          safe_name(label);
+  // Each build tree keeps its own cases, so two builds tested at once (the
+  // optimised and the sanitizer one, or two checkouts) never share a folder.
+  const std::string scratch = env_or_empty("KIT_SCRATCH_DIR");
+  const fs::path base = scratch.empty()
+                            ? fs::path(::testing::TempDir()) / "kit_cases"
+                            : fs::path(scratch);
+  root_ = base / safe_name(test) / safe_name(label);
   work_ = root_ / "work";
   fs::remove_all(root_);
   fs::create_directories(work_);
