@@ -352,7 +352,8 @@ citation_fields parse_reference(char* reference, std::FILE* err) {
   char* const end = reference + std::strlen(reference);
 
   char* const date = find_date_position(reference);
-  // Nothing is written at the date position itself.
+  // Nothing is cut at the date itself, so an author part that touches its
+  // year runs on into it.
   cut_trailing(reference, date);
   fields.author_part = reference;
 
