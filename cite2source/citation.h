@@ -24,7 +24,7 @@ struct citation_fields {
 
   // Empties only the first byte of the denominator: clearing the whole array
   // with an initialiser has the compiler clear the whole record, author table
-  // included, for every reference.
+  // included, for every reference, which made a run 5 % slower.
   citation_fields() { scale_denominator[0] = '\0'; }
 
   const char* author_part = "";

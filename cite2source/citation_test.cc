@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/source_block.h"
+
 namespace cite2source {
 namespace {
+
+using kit::testing::source_block;
 
 // Everything written to a temporary stream, read back.
 class captured_stream {
@@ -194,38 +198,6 @@ TEST(ParseReference, IssueIdentificationMayBeTheSeriesName) {
   EXPECT_STREQ(fields.series_name, "12th report");
 }
 
-// Lines 1 to 3 and 5 to 20 of a block around the given values.
-std::string block(const std::vector<std::string>& originators,
-                  const std::string& title, const std::string& date,
-                  const std::string& series, const std::string& issue,
-                  const std::string& scale, const std::string& abbreviation) {
-  std::string text =
-      "Source_Information:\n"
-      "  Source_Citation:\n"
-      "    Citation_Information:\n";
-  for (const std::string& originator : originators) {
-    text += "      Originator: " + originator + "\n";
-  }
-  text += "      Title: " + title + "\n";
-  text += "      Publication_Date: " + date + "\n";
-  text += "      Series_Information:\n";
-  text += "        Series_Name: " + series + "\n";
-  text += "        Issue_Identification: " + issue + "\n";
-  text += "      Other_Citation_Details: \n";
-  if (!scale.empty())
-    text += "  Source_Scale_Denominator: " + scale + "\n";
-  text +=
-      "  Type_of_Source_Media: paper\n"
-      "  Source_Time_Period_of_Content: \n"
-      "    Time_Period_Information: \n"
-      "      Single_Date/Time: \n";
-  text += "        Calendar_Date: " + date + "\n";
-  text += "    Source_Currentness_Reference: publication date\n";
-  text += "  Source_Citation_Abbreviation: " + abbreviation + "\n";
-  text += "  Source_Contribution: \n\n";
-  return text;
-}
-
 std::string convert(const char* reference, std::string* err_text = nullptr) {
   std::string text = reference;
   std::string out;
@@ -277,48 +249,50 @@ TEST(ConvertReference, Blocks) {
       {"without a scale the denominator line is missing",
        "Hill, A.B., and Vale, C., 1987, Soils of the lower river basin: "
        "Regional Map Series RM-42.",
-       block({"Hill, A.B.", "Vale, C."}, "Soils of the lower river basin",
-             "1987", "Regional Map Series", "RM-42.", "",
-             "Hill and Vale (1987)")},
+       source_block(
+           {"Hill, A.B.", "Vale, C."}, "Soils of the lower river basin", "1987",
+           "Regional Map Series", "RM-42.", "", "Hill and Vale (1987)")},
       {"one author",
        "Reed, T., 1975, Faults of the northern range: Journal of Applied "
        "Mapping, v. 12, p. 45-67.",
-       block({"Reed, T."}, "Faults of the northern range", "1975",
-             "Journal of Applied Mapping", "v. 12, p. 45-67.", "",
-             "Reed (1975)")},
+       source_block({"Reed, T."}, "Faults of the northern range", "1975",
+                    "Journal of Applied Mapping", "v. 12, p. 45-67.", "",
+                    "Reed (1975)")},
       {"three authors",
        "Smith, J.A., Jr., Doe, B.C., and Roe, R., III, 1990, T: S",
-       block({"Smith, J.A., Jr.", "Doe, B.C.", "Roe, R., III"}, "T", "1990",
-             "S", "", "", "Smith and others (1990)")},
+       source_block({"Smith, J.A., Jr.", "Doe, B.C.", "Roe, R., III"}, "T",
+                    "1990", "S", "", "", "Smith and others (1990)")},
       {"entry without a comma used whole",
        "Hill, A.B., and State Mapping Office, 1990, T: S",
-       block({"Hill, A.B.", "State Mapping Office"}, "T", "1990", "S", "", "",
-             "Hill and State Mapping Office (1990)")},
+       source_block({"Hill, A.B.", "State Mapping Office"}, "T", "1990", "S",
+                    "", "", "Hill and State Mapping Office (1990)")},
       {"organisation with a date word",
        "State Mapping Office, unpublished, T: S",
-       block({"State Mapping Office"}, "T", "unpublished", "S", "", "",
-             "State Mapping Office (unpublished)")},
+       source_block({"State Mapping Office"}, "T", "unpublished", "S", "", "",
+                    "State Mapping Office (unpublished)")},
       {"entries as the splitter cut them",
        "Smith, J.A. and Doe, B.C., 1990, T: S",
-       block({"Smith, J.A. and Doe", "B.C."}, "T", "1990", "S", "", "",
-             "Smith and B.C. (1990)")},
+       source_block({"Smith, J.A. and Doe", "B.C."}, "T", "1990", "S", "", "",
+                    "Smith and B.C. (1990)")},
       {"date word in the abbreviation", "Hill, A.B., in press, T: S",
-       block({"Hill, A.B."}, "T", "in press", "S", "", "", "Hill (in press)")},
+       source_block({"Hill, A.B."}, "T", "in press", "S", "", "",
+                    "Hill (in press)")},
       {"empty date", "Some organisation name",
-       block({"Some organisation name"}, "", "", "", "", "",
-             "Some organisation name ()")},
+       source_block({"Some organisation name"}, "", "", "", "", "",
+                    "Some organisation name ()")},
       {"no author part", ", 1990, T: S",
-       block({""}, "T", "1990", "S", "", "", " (1990)")},
+       source_block({""}, "T", "1990", "S", "", "", " (1990)")},
       {"author table with no entry", "ed., 1990, T: S",
-       block({}, "T", "1990", "S", "", "", " (1990)")},
+       source_block({}, "T", "1990", "S", "", "", " (1990)")},
       {"long abbreviation is never cut",
        "Abcdefghijklmnopqrstuvwxyz Abcdefghijklmnopqrstuvwxyz, A., and "
        "Zyxwvutsrqponmlkjihgfedcba Zyxwvutsrqponmlkjihgfedcba, B., 1990, T: S",
-       block({"Abcdefghijklmnopqrstuvwxyz Abcdefghijklmnopqrstuvwxyz, A.",
-              "Zyxwvutsrqponmlkjihgfedcba Zyxwvutsrqponmlkjihgfedcba, B."},
-             "T", "1990", "S", "", "",
-             "Abcdefghijklmnopqrstuvwxyz Abcdefghijklmnopqrstuvwxyz and "
-             "Zyxwvutsrqponmlkjihgfedcba Zyxwvutsrqponmlkjihgfedcba (1990)")},
+       source_block(
+           {"Abcdefghijklmnopqrstuvwxyz Abcdefghijklmnopqrstuvwxyz, A.",
+            "Zyxwvutsrqponmlkjihgfedcba Zyxwvutsrqponmlkjihgfedcba, B."},
+           "T", "1990", "S", "", "",
+           "Abcdefghijklmnopqrstuvwxyz Abcdefghijklmnopqrstuvwxyz and "
+           "Zyxwvutsrqponmlkjihgfedcba Zyxwvutsrqponmlkjihgfedcba (1990)")},
   };
   for (const block_case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -341,8 +315,8 @@ TEST(ConvertReference, NullOrEmptyWritesNothing) {
 TEST(ConvertReference, WarnsOnceAndStillWritesTheBlock) {
   std::string err;
   EXPECT_EQ(convert("Vale, C., 1650, Old map: Archive Series 7", &err),
-            block({"Vale, C."}, "Old map", "1650", "Archive Series", "7", "",
-                  "Vale (1650)"));
+            source_block({"Vale, C."}, "Old map", "1650", "Archive Series", "7",
+                         "", "Vale (1650)"));
   EXPECT_EQ(err, warning("1650"));
 }
 
@@ -355,8 +329,8 @@ TEST(ConvertReference, InteractiveOutputPassesEachBlockOnAtOnce) {
     writer.set_interactive(interactive);
     std::string reference = "Reed, T., 1975, Faults: Journal, v. 12";
     convert_reference(reference.data(), writer, err.get());
-    const std::string expected = block({"Reed, T."}, "Faults", "1975",
-                                       "Journal", "v. 12", "", "Reed (1975)");
+    const std::string expected = source_block(
+        {"Reed, T."}, "Faults", "1975", "Journal", "v. 12", "", "Reed (1975)");
     EXPECT_EQ(out.text(), interactive ? expected : "");
     writer.flush();
     EXPECT_EQ(out.text(), expected);

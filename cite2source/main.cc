@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cite2source/citation.h"
+#include "cite2source/command_line.h"
 #include "cite2source/reference_reader.h"
 #include "common/block_writer.h"
 #include "common/standard_streams.h"

@@ -16,29 +16,6 @@ char* line_end(char* p, char* end) {
 
 }  // namespace
 
-command_line read_command_line(int argc, char** argv) {
-  command_line result;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-' && argv[i][1] == 'p') {
-      result.paragraphs = true;
-    } else {
-      result.input_path = argv[i];
-    }
-  }
-  return result;
-}
-
-void write_usage(std::FILE* err, const char* program_name) {
-  std::fprintf(err, "Usage: %s [-p] input_file\n",
-               program_name != nullptr ? program_name : "cite2source");
-  std::fputs(
-      "  Options: -p means \"paragraphs\"\n"
-      "    If you have one reference on each line, don't use the -p flag.\n"
-      "    Use the -p flag if references take several lines, each one\n"
-      "    separated from the others by one or more blank lines.\n",
-      err);
-}
-
 void scan_line_references(char* text, const reference_handler& hand_over) {
   char* const end = text + std::strlen(text);
   char* p = text;

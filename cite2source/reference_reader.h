@@ -1,4 +1,4 @@
-// Reading the command line and cutting the loaded text into references.
+// Cutting the loaded text into references.
 //
 // A reference is one line of the text (line mode) or one paragraph, a run of
 // non-blank lines joined with single blanks (paragraph mode). Both scans cut
@@ -14,20 +14,6 @@
 #include <memory>
 
 namespace cite2source {
-
-// What the command line asks for.
-struct command_line {
-  bool paragraphs = false;
-  // The last argument that does not begin with "-p"; null when there is none.
-  const char* input_path = nullptr;
-};
-
-// Reads the arguments after the program name.
-// Requires: argv holds argc pointers.
-command_line read_command_line(int argc, char** argv);
-
-// Writes the usage text, with program_name (null reads as "cite2source").
-void write_usage(std::FILE* err, const char* program_name);
 
 // A call with one reference, which the callee may cut in place; a view of
 // any callable that must outlive this handler.

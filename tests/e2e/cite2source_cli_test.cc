@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "tests/support/cli_runner.h"
+#include "tests/support/source_block.h"
 
 namespace {
 
 using kit::testing::scratch_dir;
+using kit::testing::source_block;
 using kit::testing::text_stream;
 
 const std::string usage =
@@ -24,86 +26,22 @@ const std::string usage =
     "    Use the -p flag if references take several lines, each one\n"
     "    separated from the others by one or more blank lines.\n";
 
-struct block_values {
-  std::vector<std::string> originators;
-  std::string title;
-  std::string date;
-  std::string series;
-  std::string issue;
-  std::string scale;
-  std::string abbreviation;
-};
-
-// One Source_Information block, line by line as the converter prints it.
-std::string block(const block_values& v) {
-  std::string text =
-      "Source_Information:\n"
-      "  Source_Citation:\n"
-      "    Citation_Information:\n";
-  for (const std::string& originator : v.originators) {
-    text += "      Originator: " + originator + "\n";
-  }
-  text += "      Title: " + v.title + "\n";
-  text += "      Publication_Date: " + v.date + "\n";
-  text += "      Series_Information:\n";
-  text += "        Series_Name: " + v.series + "\n";
-  text += "        Issue_Identification: " + v.issue + "\n";
-  text += "      Other_Citation_Details: \n";
-  if (!v.scale.empty()) {
-    text += "  Source_Scale_Denominator: " + v.scale + "\n";
-  }
-  text +=
-      "  Type_of_Source_Media: paper\n"
-      "  Source_Time_Period_of_Content: \n"
-      "    Time_Period_Information: \n"
-      "      Single_Date/Time: \n";
-  text += "        Calendar_Date: " + v.date + "\n";
-  text += "    Source_Currentness_Reference: publication date\n";
-  text += "  Source_Citation_Abbreviation: " + v.abbreviation + "\n";
-  text += "  Source_Contribution: \n\n";
-  return text;
-}
-
 // A reference with neither date nor colon: everything is one author entry.
 std::string undated(const std::string& entry, const std::string& surname) {
-  return block({{entry}, "", "", "", "", "", surname + " ()"});
+  return source_block({entry}, "", "", "", "", "", surname + " ()");
 }
 
-const std::string hill_block =
-    "Source_Information:\n"
-    "  Source_Citation:\n"
-    "    Citation_Information:\n"
-    "      Originator: Hill, A.B.\n"
-    "      Originator: Vale, C.\n"
-    "      Title: Soils of the lower river basin\n"
-    "      Publication_Date: 1987\n"
-    "      Series_Information:\n"
-    "        Series_Name: Regional Map Series\n"
-    "        Issue_Identification: RM-42\n"
-    "      Other_Citation_Details: \n"
-    "  Source_Scale_Denominator: 24000\n"
-    "  Type_of_Source_Media: paper\n"
-    "  Source_Time_Period_of_Content: \n"
-    "    Time_Period_Information: \n"
-    "      Single_Date/Time: \n"
-    "        Calendar_Date: 1987\n"
-    "    Source_Currentness_Reference: publication date\n"
-    "  Source_Citation_Abbreviation: Hill and Vale (1987)\n"
-    "  Source_Contribution: \n"
-    "\n";
+const std::string hill_block = source_block(
+    {"Hill, A.B.", "Vale, C."}, "Soils of the lower river basin", "1987",
+    "Regional Map Series", "RM-42", "24000", "Hill and Vale (1987)");
 
 const std::string hill_reference =
     "Hill, A.B., and Vale, C., 1987, Soils of the lower river basin: "
     "Regional Map Series RM-42, scale 1:24,000.";
 
 const std::string vale_reference = "Vale, C., 1650, Old map: Archive Series 7";
-const std::string vale_block = block({{"Vale, C."},
-                                      "Old map",
-                                      "1650",
-                                      "Archive Series",
-                                      "7",
-                                      "",
-                                      "Vale (1650)"});
+const std::string vale_block = source_block(
+    {"Vale, C."}, "Old map", "1650", "Archive Series", "7", "", "Vale (1650)");
 const std::string vale_warning =
     "Warning: Number 1650 presumed to be year of publication may not be "
     "correct\n";
@@ -120,13 +58,8 @@ std::pair<std::string, std::string> long_paragraph() {
     title += words;
   }
   paragraph += "   : Map Series 5\n";
-  return {paragraph, block({{"Hill, A.B."},
-                            title + " ",
-                            "1987",
-                            "Map Series",
-                            "5",
-                            "",
-                            "Hill (1987)"})};
+  return {paragraph, source_block({"Hill, A.B."}, title + " ", "1987",
+                                  "Map Series", "5", "", "Hill (1987)")};
 }
 
 struct cli_case {
@@ -266,13 +199,8 @@ TEST(Cite2sourceCli, ReadsReferences) {
        {{"refs.txt",
          "Adams, B.,\r\n   First title,\r\n  in two lines.\r\n\r\n\r\n"
          "Baker, C. Second title.\n"}},
-       block({{"Adams, B.", "First title, in two lines."},
-              "",
-              "",
-              "",
-              "",
-              "",
-              "Adams and First title ()"}) +
+       source_block({"Adams, B.", "First title, in two lines."}, "", "", "", "",
+                    "", "Adams and First title ()") +
            undated("Baker, C. Second title.", "Baker"),
        "",
        0},
@@ -329,8 +257,8 @@ TEST(Cite2sourceCli, WholeBlocks) {
       {"no author part and an author table with no entry",
        {"refs.txt"},
        {{"refs.txt", ", 1990, T: Map 5\ned., 1990, T: Map 5\n"}},
-       block({{""}, "T", "1990", "Map", "5", "", " (1990)"}) +
-           block({{}, "T", "1990", "Map", "5", "", " (1990)"}),
+       source_block({""}, "T", "1990", "Map", "5", "", " (1990)") +
+           source_block({}, "T", "1990", "Map", "5", "", " (1990)"),
        "",
        0},
   });

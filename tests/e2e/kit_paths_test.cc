@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/cli_runner.h"
+#include "tests/support/source_block.h"
 
 namespace {
 
@@ -29,26 +30,9 @@ const std::string missing = folder + "/fehlt \xC3\x9F.txt";
 const std::string reference =
     "Reed, T., 1975, Faults of the northern range: Journal of Applied "
     "Mapping, v. 12, p. 45-67.\n";
-const std::string reference_block =
-    "Source_Information:\n"
-    "  Source_Citation:\n"
-    "    Citation_Information:\n"
-    "      Originator: Reed, T.\n"
-    "      Title: Faults of the northern range\n"
-    "      Publication_Date: 1975\n"
-    "      Series_Information:\n"
-    "        Series_Name: Journal of Applied Mapping\n"
-    "        Issue_Identification: v. 12, p. 45-67.\n"
-    "      Other_Citation_Details: \n"
-    "  Type_of_Source_Media: paper\n"
-    "  Source_Time_Period_of_Content: \n"
-    "    Time_Period_Information: \n"
-    "      Single_Date/Time: \n"
-    "        Calendar_Date: 1975\n"
-    "    Source_Currentness_Reference: publication date\n"
-    "  Source_Citation_Abbreviation: Reed (1975)\n"
-    "  Source_Contribution: \n"
-    "\n";
+const std::string reference_block = kit::testing::source_block(
+    {"Reed, T."}, "Faults of the northern range", "1975",
+    "Journal of Applied Mapping", "v. 12, p. 45-67.", "", "Reed (1975)");
 
 fs::path utf8_path(const std::string& name) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()),

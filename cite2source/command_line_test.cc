@@ -1,0 +1,85 @@
+#include "cite2source/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cite2source {
+namespace {
+
+struct command_line_case {
+  const char* label;
+  std::vector<std::string> args;
+  bool paragraphs;
+  const char* input_path;
+};
+
+TEST(ReadCommandLine, ModeAndLastPath) {
+  const command_line_case cases[] = {
+      {"no argument", {}, false, nullptr},
+      {"only -p", {"-p"}, true, nullptr},
+      {"option after path", {"refs.txt", "-p"}, true, "refs.txt"},
+      {"option before path", {"-p", "refs.txt"}, true, "refs.txt"},
+      {"-px selects paragraphs", {"-px", "refs.txt"}, true, "refs.txt"},
+      {"-paragraphs selects paragraphs",
+       {"-paragraphs", "refs.txt"},
+       true,
+       "refs.txt"},
+      {"-P is a path, then replaced", {"-P", "refs.txt"}, false, "refs.txt"},
+      {"-P alone is a path", {"-P"}, false, "-P"},
+      {"last path wins", {"a.txt", "b.txt"}, false, "b.txt"},
+      {"-p prefix never names a file", {"-pages.txt"}, true, nullptr},
+      {"a lone dash is a path", {"-"}, false, "-"},
+  };
+  for (const command_line_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> words = {"cite2source"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const command_line result =
+        read_command_line(static_cast<int>(words.size()), argv.data());
+    EXPECT_EQ(result.paragraphs, c.paragraphs);
+    if (c.input_path == nullptr) {
+      EXPECT_EQ(result.input_path, nullptr);
+    } else {
+      ASSERT_NE(result.input_path, nullptr);
+      EXPECT_STREQ(result.input_path, c.input_path);
+    }
+  }
+}
+
+// The usage text as written for program_name.
+std::string usage_text(const char* program_name) {
+  std::FILE* err = std::tmpfile();
+  EXPECT_NE(err, nullptr);
+  if (err == nullptr)
+    return "";
+  write_usage(err, program_name);
+  std::rewind(err);
+  std::string text(1024, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), err));
+  std::fclose(err);
+  return text;
+}
+
+const std::string options =
+    "  Options: -p means \"paragraphs\"\n"
+    "    If you have one reference on each line, don't use the -p flag.\n"
+    "    Use the -p flag if references take several lines, each one\n"
+    "    separated from the others by one or more blank lines.\n";
+
+TEST(WriteUsage, NamesTheProgramAsCalled) {
+  EXPECT_EQ(usage_text("../bin/c2s"),
+            "Usage: ../bin/c2s [-p] input_file\n" + options);
+  EXPECT_EQ(usage_text(nullptr),
+            "Usage: cite2source [-p] input_file\n" + options);
+}
+
+}  // namespace
+}  // namespace cite2source
