@@ -141,6 +141,64 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
   }
 }
 
+// Faults while dlextract writes its output. Nothing is written before the
+// output, so the first write is the output's.
+struct write_case {
+  const char* label;
+  std::string fault;
+  bool earlier_output;  // a good page.html.out from an earlier run
+  std::string err;
+  int status;   // -1: killed
+  bool killed;  // then the temporary file stays, and only then
+};
+
+TEST(OutputFaults, LeaveTheEarlierOutputUntouched) {
+  if (!can_inject())
+    GTEST_SKIP() << "strace cannot trace the programs here";
+  const std::string cannot_write =
+      "Error: could not write output file page.html.out\n";
+  const std::string renames = "rename,renameat,renameat2";
+  const std::vector<write_case> cases = {
+      {"full disk", "write:error=ENOSPC:when=1", true, cannot_write, 1, false},
+      {"full disk, no earlier output", "write:error=ENOSPC:when=1", false,
+       cannot_write, 1, false},
+      {"rename refused", renames + ":error=EACCES", true, cannot_write, 1,
+       false},
+      {"killed at the first write", "write:signal=KILL:when=1", true, "", -1,
+       true},
+      {"killed at the first write, no earlier output",
+       "write:signal=KILL:when=1", false, "", -1, true},
+      {"killed before the rename", renames + ":signal=KILL", true, "", -1,
+       true},
+  };
+  for (const write_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    scratch_dir dir(c.label);
+    dir.write("page.html", repeated(page, 5000));
+    if (c.earlier_output)
+      dir.write("page.html.out", "an earlier good output\n");
+    const entry_map before = dir.entries();
+    const kit::testing::run_result r =
+        dir.run_under(inject(c.fault), "dlextract", {"page.html"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+
+    entry_map after = dir.entries();
+    int temporaries = 0;
+    for (auto at = after.begin(); at != after.end();) {
+      if (at->first.starts_with("page.html.out.unfinished-")) {
+        ++temporaries;
+        at = after.erase(at);
+      } else {
+        ++at;
+      }
+    }
+    EXPECT_EQ(temporaries, c.killed ? 1 : 0);
+    EXPECT_EQ(after, before);
+  }
+}
+
 }  // namespace
 
 // CTest takes 77 for "skipped": a test that could inject nothing passed
