@@ -128,11 +128,21 @@ TEST(ClosedStreams, NoFileTakesTheirPlace) {
       for (const auto& [name, bytes] : c.written)
         expected[name] = "file:" + bytes;
 
+      std::string err = c.err;
+      int status = c.status;
+      // The Windows C runtime keeps a missing standard output as a
+      // descriptor without a handle, which no file can take but nothing can
+      // be written to either; the converters say so.
+      if (fd == 1 && !c.out.empty() && kit::testing::windows_programs()) {
+        err += "Error: could not write to standard output\n";
+        status = 1;
+      }
+
       const kit::testing::run_result r =
           dir.run_with_closed(fd, c.program, c.args);
       EXPECT_EQ(r.out, fd == 1 ? "" : dir.expected_stream(c.out, c.program));
-      EXPECT_EQ(r.err, fd == 2 ? "" : dir.expected_stream(c.err, c.program));
-      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.err, fd == 2 ? "" : dir.expected_stream(err, c.program));
+      EXPECT_EQ(r.status, status);
       EXPECT_EQ(dir.entries(), expected);
     }
   }
