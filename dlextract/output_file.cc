@@ -25,6 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Marks the name of a temporary output file, between the output name (or,
+// where that would make the name too long, "dlextract") and a random part.
+constexpr std::string_view unfinished_mark = ".unfinished-";
+
 // Names already taken by another run are passed over; a directory that
 // refuses this many random names refuses them all.
 constexpr int creation_attempts = 64;

@@ -3,8 +3,9 @@
 //
 // The extracted bytes stay owned by the caller; these operations only pass
 // them to the file. The output is written into a new temporary file beside
-// the output name and renamed over it only when every byte is in, so the
-// name always holds either the earlier file or the whole new result.
+// the output name ("page.html.out.unfinished-" and six random characters)
+// and renamed over it only when every byte is in, so the name always holds
+// either the earlier file or the whole new result.
 #ifndef DLEXTRACT_OUTPUT_FILE_H_
 #define DLEXTRACT_OUTPUT_FILE_H_
 
@@ -16,10 +17,6 @@ namespace dlextract {
 
 // Returns the input path followed by ".out", for a path of any length.
 std::string output_name(std::string_view input_path);
-
-// Marks the name of a temporary output file, between the output name (or,
-// where that would make the name too long, "dlextract") and a random part.
-inline constexpr std::string_view unfinished_mark = ".unfinished-";
 
 // Writes bytes to file and closes it; the file is closed on every path.
 // Returns false when the write or the close failed.
