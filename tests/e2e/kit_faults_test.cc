@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,8 +49,16 @@ bool can_inject() {
 // on that file count and are hit.
 std::vector<std::string> inject(const std::string& fault,
                                 const std::string& path = {}) {
-  std::vector<std::string> words = {"strace",    "-qq", "-o",
-                                    "/dev/null", "-e",  "inject=" + fault};
+  // The leak checker of a sanitizer build cannot work under a tracer; the
+  // untraced runs of the other tests check for leaks.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_check =
+      "ASAN_OPTIONS=" +
+      (sanitizer == nullptr ? std::string() : std::string(sanitizer) + ":") +
+      "detect_leaks=0";
+  std::vector<std::string> words = {
+      "strace", "-qq",         "-o", "/dev/null",
+      "-E",     no_leak_check, "-e", "inject=" + fault};
   if (!path.empty()) {
     words.push_back("-P");
     words.push_back(path);
