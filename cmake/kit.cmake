@@ -74,15 +74,19 @@ set(KIT_TEST_ENVIRONMENT
     "KIT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "KIT_SCRATCH_DIR=${PROJECT_BINARY_DIR}/test_cases")
 
-# kit_test(name sources... LIBS libs...): one GoogleTest executable, one CTest
-# test. A no-op when tests are not built.
+# kit_test(name sources... [OWN_MAIN] LIBS libs...): one GoogleTest
+# executable, one CTest test; OWN_MAIN when a source defines main. A no-op
+# when tests are not built.
 function(kit_test name)
   if(NOT KIT_TESTS OR KIT_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(arg "OWN_MAIN" "" "LIBS" ${ARGN})
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest)
+  if(NOT arg_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KIT_TEST_ENVIRONMENT}"

@@ -36,16 +36,21 @@ whole_file read_whole_file(const char* path) {
     return result;
   }
 
-  file_handle file(open_file(path, "rb"));
+  const file_handle file(open_file(path, "rb"));
   if (!file) {
     result.status = load_status::cannot_open;
     return result;
   }
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+  return read_open_file(file.get());
+}
+
+whole_file read_open_file(std::FILE* file) {
+  whole_file result;
+  if (std::fseek(file, 0, SEEK_END) != 0) {
     result.status = load_status::cannot_seek;
     return result;
   }
-  const long length = std::ftell(file.get());
+  const long length = std::ftell(file);
   if (length <= 0) {
     result.status = load_status::empty;
     return result;
@@ -56,8 +61,17 @@ whole_file read_whole_file(const char* path) {
     result.status = load_status::no_memory;
     return result;
   }
-  std::rewind(file.get());
-  result.size = std::fread(result.text.get(), 1, capacity, file.get());
+  std::rewind(file);
+  result.size = std::fread(result.text.get(), 1, capacity, file);
+  // A failing disk ends the read early just as a file that shrank does; only
+  // the error indicator tells them apart, and a part of the input must not
+  // pass for all of it.
+  if (std::ferror(file) != 0) {
+    result.text.reset();
+    result.size = 0;
+    result.status = load_status::read_error;
+    return result;
+  }
   result.text[result.size] = '\0';
   result.status = load_status::ok;
   return result;
@@ -76,6 +90,9 @@ void write_load_failure(std::FILE* err, load_status status, const char* path) {
       return;
     case load_status::no_memory:
       std::fputs("Error: could not allocate space for input\n", err);
+      return;
+    case load_status::read_error:
+      std::fprintf(err, "Error: could not read input file %s\n", path);
       return;
     case load_status::ok:
       return;

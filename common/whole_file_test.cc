@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#include <sys/types.h>
 #endif
 
 namespace kit {
@@ -59,6 +63,93 @@ TEST_F(WholeFile, ReportsEachFailure) {
   EXPECT_EQ(read_whole_file(fifo.c_str()).status, load_status::cannot_seek);
 #endif
 }
+
+TEST(WriteLoadFailure, WritesOneLinePerFailure) {
+  const struct {
+    load_status status;
+    const char* line;
+  } cases[] = {
+      {load_status::cannot_open, "Error: could not open input file in.txt\n"},
+      {load_status::cannot_seek, "Error: could not seek to end of file\n"},
+      {load_status::empty, "Error: Input file is empty.\n"},
+      {load_status::no_memory, "Error: could not allocate space for input\n"},
+      {load_status::read_error, "Error: could not read input file in.txt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    write_load_failure(err, c.status, "in.txt");
+    std::rewind(err);
+    std::string written(100, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), err));
+    std::fclose(err);
+    EXPECT_EQ(written, c.line);
+  }
+}
+
+#if defined(__GLIBC__)
+// A seekable stream whose reads fail with EIO once fail_at bytes have been
+// handed out, as a failing disk does.
+struct failing_source {
+  std::string bytes;
+  std::size_t fail_at;
+  std::size_t position = 0;
+};
+
+ssize_t read_failing(void* cookie, char* buffer, std::size_t size) {
+  auto& source = *static_cast<failing_source*>(cookie);
+  if (source.position >= source.fail_at) {
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t n = std::min(size, source.fail_at - source.position);
+  source.bytes.copy(buffer, n, source.position);
+  source.position += n;
+  return static_cast<ssize_t>(n);
+}
+
+int seek_failing(void* cookie, off64_t* offset, int whence) {
+  auto& source = *static_cast<failing_source*>(cookie);
+  const off64_t base = whence == SEEK_SET ? 0
+                       : whence == SEEK_CUR
+                           ? static_cast<off64_t>(source.position)
+                           : static_cast<off64_t>(source.bytes.size());
+  source.position = static_cast<std::size_t>(base + *offset);
+  *offset = static_cast<off64_t>(source.position);
+  return 0;
+}
+
+TEST(ReadOpenFile, ReportsAReadErrorWhereverItComes) {
+  const std::string bytes(100000, 'x');
+  const struct {
+    const char* label;
+    std::size_t fail_at;
+    load_status status;
+  } cases[] = {
+      {"at the first byte", 0, load_status::read_error},
+      {"after a part", 4096, load_status::read_error},
+      {"at the last byte", bytes.size() - 1, load_status::read_error},
+      {"never", bytes.size(), load_status::ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    failing_source source{bytes, c.fail_at};
+    std::FILE* file = fopencookie(
+        &source, "rb", {read_failing, nullptr, seek_failing, nullptr});
+    ASSERT_NE(file, nullptr);
+    const whole_file f = read_open_file(file);
+    std::fclose(file);
+    EXPECT_EQ(f.status, c.status);
+    if (c.status == load_status::ok) {
+      EXPECT_EQ(std::string(f.text.get(), f.size), bytes);
+    } else {
+      EXPECT_EQ(f.text, nullptr);
+      EXPECT_EQ(f.size, 0u);
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kit

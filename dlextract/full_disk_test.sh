@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # dlextract on a disk too small for its output: one line naming the output
-# file, status 1, and no truncated output file left behind. Needs a small
-# tmpfs, so it is skipped (status 77) where mounting is not permitted.
+# file, status 1, the earlier output and the input unchanged, and no
+# temporary file left behind. Needs a small tmpfs, so it is skipped (status
+# 77) where mounting is not permitted.
 set -uo pipefail
 
 program="${KIT_PROGRAM_DIR:?}/dlextract"
@@ -12,7 +13,10 @@ if ! mount -t tmpfs -o size=64k tmpfs "$disk" 2>/dev/null; then
   echo "skipped: cannot mount a tmpfs here"
   exit 77
 fi
-trap 'cd / && umount "$disk" && rmdir "$disk"' EXIT
+# Copies of every file before the run, and the captured streams, stay off the
+# small disk.
+aside=$(mktemp -d) || exit 1
+trap 'cd / && umount "$disk" && rmdir "$disk" && rm -rf "$aside"' EXIT
 cd "$disk" || exit 1
 
 failures=0
@@ -26,22 +30,28 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
   printf '</DL>\n'
 } >big.html
 printf 'an older output\n' >big.html.out
+cp big.html big.html.out "$aside/"
 
-"$program" big.html >out.txt 2>err.txt
+"$program" big.html >"$aside/out.txt" 2>"$aside/err.txt"
 status=$?
 [ "$status" -eq 1 ] || fail "full disk: status $status, expected 1"
-printf 'Error: could not write output file big.html.out\n' >expected_err.txt
-cmp -s err.txt expected_err.txt || fail "full disk: stderr was '$(cat err.txt)'"
-[ -s out.txt ] && fail "full disk: something on stdout"
-[ -e big.html.out ] && fail "full disk: a truncated big.html.out is left"
-rm -f big.html out.txt err.txt expected_err.txt
+printf 'Error: could not write output file big.html.out\n' >"$aside/expected_err.txt"
+cmp -s "$aside/err.txt" "$aside/expected_err.txt" ||
+  fail "full disk: stderr was '$(cat "$aside/err.txt")'"
+[ -s "$aside/out.txt" ] && fail "full disk: something on stdout"
+for f in big.html big.html.out; do
+  cmp -s "$f" "$aside/$f" || fail "full disk: $f changed"
+done
+left=$(ls -A | tr '\n' ' ')
+[ "$left" = "big.html big.html.out " ] || fail "full disk: files left: $left"
+rm -f big.html big.html.out
 
 # The same disk with room to spare writes the output whole.
 printf 'x<DL><dt><em>T</em><dd>d</DL>y' >small.html
-"$program" small.html >out.txt 2>err.txt
+"$program" small.html >"$aside/out.txt" 2>"$aside/err.txt"
 status=$?
 [ "$status" -eq 0 ] || fail "room to spare: status $status, expected 0"
-[ -s err.txt ] && fail "room to spare: stderr was '$(cat err.txt)'"
+[ -s "$aside/err.txt" ] && fail "room to spare: stderr was '$(cat "$aside/err.txt")'"
 [ "$(cat small.html.out)" = "@@Td" ] || fail "room to spare: output '$(cat small.html.out)'"
 
 [ "$failures" -eq 0 ] && echo "full disk test passed"

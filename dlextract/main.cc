@@ -44,6 +44,10 @@ int main(int raw_argc, char** raw_argv) {
   switch (dlextract::save_output(output_name.c_str(), {result.get(), length})) {
     case dlextract::save_status::ok:
       return 0;
+    case dlextract::save_status::refused:
+      (void)std::fprintf(stderr, "Error: could not open output file %s\n",
+                         output_name.c_str());
+      return 1;
     case dlextract::save_status::cannot_create:
       (void)std::fprintf(stderr, "Error: could not create output file %s\n",
                          output_name.c_str());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +11,8 @@
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 #include "tests/support/cli_runner.h"
@@ -163,10 +168,102 @@ TEST(DlextractCli, UsageAndErrorsWriteOneLineAndNoOutputFile) {
        {"page.html"},
        {{"page.html", "<DL>x</DL>"}},
        {"page.html.out"},
-       "Error: could not create output file page.html.out\n",
+       "Error: could not open output file page.html.out\n",
        1,
        {}},
   });
+}
+
+// What lies at the output name before the run: a link is replaced by the new
+// file and its target never written; a special file is refused without
+// being opened, so a FIFO cannot block the run.
+struct output_name_case {
+  const char* label;
+  // False when this system does not let the test make what lies there.
+  std::function<bool(const scratch_dir&)> prepare;
+  std::string err;
+  int status;
+  bool posix_only;  // the emulator sees FIFOs and devices as it likes
+};
+
+TEST(DlextractCli, OutputNameHoldingALinkOrASpecialFile) {
+  const std::string page = "x<DL><dt><em>T</em><dd>d</DL>y";
+  const std::string refused =
+      "Error: could not open output file page.html.out\n";
+  const std::vector<output_name_case> cases = {
+      {"FIFO",
+       [](const scratch_dir& d) {
+         return mkfifo(d.file("page.html.out").c_str(), 0600) == 0;
+       },
+       refused, 1, true},
+      {"directory",
+       [](const scratch_dir& d) {
+         return fs::create_directory(d.file("page.html.out"));
+       },
+       refused, 1, false},
+      {"character device",
+       [](const scratch_dir& d) {
+         return mknod(d.file("page.html.out").c_str(), S_IFCHR | 0666,
+                      makedev(1, 3)) == 0;
+       },
+       refused, 1, true},
+      {"symlink to another file",
+       [](const scratch_dir& d) {
+         d.write("other.txt", "precious");
+         return symlink("other.txt", d.file("page.html.out").c_str()) == 0;
+       },
+       "", 0, false},
+      {"symlink to its own input",
+       [](const scratch_dir& d) {
+         return symlink("page.html", d.file("page.html.out").c_str()) == 0;
+       },
+       "", 0, false},
+      {"symlink to a FIFO",
+       [](const scratch_dir& d) {
+         return mkfifo(d.file("pipe").c_str(), 0600) == 0 &&
+                symlink("pipe", d.file("page.html.out").c_str()) == 0;
+       },
+       "", 0, true},
+      {"dangling symlink",
+       [](const scratch_dir& d) {
+         return symlink("nowhere", d.file("page.html.out").c_str()) == 0;
+       },
+       "", 0, false},
+  };
+  for (const output_name_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.posix_only && kit::testing::windows_programs())
+      continue;
+    scratch_dir dir(c.label);
+    dir.write("page.html", page);
+    if (!c.prepare(dir)) {
+      std::cout << "not run here: " << c.label << "\n";
+      continue;
+    }
+    std::map<std::string, std::string> expected = dir.entries();
+    if (c.status == 0)
+      expected["page.html.out"] = "file:@@Td";
+
+    const kit::testing::run_result r = dir.run("dlextract", {"page.html"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, text_stream(c.err));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(dir.entries(), expected);
+  }
+}
+
+TEST(DlextractCli, OutputNameTooLongForADirectoryEntry) {
+  // The input name fits, the output name does not: as before, the output
+  // cannot be created, and no temporary file is left either.
+  scratch_dir dir("long name");
+  const std::string input(252, 'i');
+  dir.write(input, "<DL>x</DL>");
+  const auto before = dir.entries();
+  const kit::testing::run_result r = dir.run("dlextract", {input});
+  EXPECT_EQ(r.err, text_stream("Error: could not create output file " + input +
+                               ".out\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.entries(), before);
 }
 
 #if !defined(_WIN32)

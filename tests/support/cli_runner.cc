@@ -157,12 +157,56 @@ std::vector<std::string> scratch_dir::command(
 run_result scratch_dir::run(std::string_view program,
                             const std::vector<std::string>& args,
                             std::string_view input) const {
+  return start({}, -1, program, args, input);
+}
+
+run_result scratch_dir::run_under(const std::vector<std::string>& prefix,
+                                  std::string_view program,
+                                  const std::vector<std::string>& args) const {
+  return start(prefix, -1, program, args, {});
+}
+
+run_result scratch_dir::run_with_closed(int fd, std::string_view program,
+                                        const std::vector<std::string>& args,
+                                        std::string_view input) const {
+  return start({}, fd, program, args, input);
+}
+
+std::map<std::string, std::string> scratch_dir::entries() const {
+  std::map<std::string, std::string> found;
+  const fs::path programs = program_dir();
+  for (const fs::directory_entry& entry : fs::directory_iterator(work_)) {
+    const std::string name = entry.path().filename().string();
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) {
+      const fs::path target = fs::read_symlink(entry.path());
+      if (target.parent_path() != programs)
+        found[name] = "symlink:" + target.string();
+    } else if (fs::is_regular_file(status)) {
+      found[name] = "file:" + read_file(entry.path()).value_or("<unreadable>");
+    } else if (fs::is_directory(status)) {
+      found[name] = "directory";
+    } else if (fs::is_fifo(status)) {
+      found[name] = "fifo";
+    } else {
+      found[name] = "other";
+    }
+  }
+  return found;
+}
+
+run_result scratch_dir::start(const std::vector<std::string>& prefix,
+                              int closed_fd, std::string_view program,
+                              const std::vector<std::string>& args,
+                              std::string_view input) const {
   const fs::path in_path = root_ / "stdin";
   const fs::path out_path = root_ / "stdout";
   const fs::path err_path = root_ / "stderr";
   write_file(in_path, input);
 
-  std::vector<std::string> argv_text = command(program, args);
+  std::vector<std::string> argv_text = prefix;
+  const std::vector<std::string> words = command(program, args);
+  argv_text.insert(argv_text.end(), words.begin(), words.end());
   std::vector<char*> argv = argv_of(argv_text);
 
   const pid_t pid = fork();
@@ -174,6 +218,14 @@ run_result scratch_dir::run(std::string_view program,
         dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
       _exit(126);
     }
+    // The copies above the standard three go, so that a closed standard
+    // descriptor is the lowest free one, as it is for a program started so.
+    for (const int fd : {in, out, err}) {
+      if (fd > 2)
+        close(fd);
+    }
+    if (closed_fd >= 0)
+      close(closed_fd);
     execvp(argv[0], argv.data());
     _exit(127);
   }

@@ -8,6 +8,7 @@
 #define TESTS_SUPPORT_CLI_RUNNER_H_
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,7 +82,30 @@ class scratch_dir {
   run_result run(std::string_view program, const std::vector<std::string>& args,
                  std::string_view input = {}) const;
 
+  // As run, with the words of prefix in front of the command: a tracer that
+  // injects faults into the program, for example.
+  run_result run_under(const std::vector<std::string>& prefix,
+                       std::string_view program,
+                       const std::vector<std::string>& args) const;
+
+  // As run, with the program's standard descriptor fd (0, 1 or 2) closed;
+  // what it would have received or written there is empty.
+  run_result run_with_closed(int fd, std::string_view program,
+                             const std::vector<std::string>& args,
+                             std::string_view input = {}) const;
+
+  // Every entry of the working directory by name, except the links to the
+  // programs: "file:" and the bytes of a regular file, "symlink:" and the
+  // target of a symbolic link, "directory", "fifo" or "other". Two snapshots
+  // compare every file byte for byte.
+  std::map<std::string, std::string> entries() const;
+
  private:
+  run_result start(const std::vector<std::string>& prefix, int closed_fd,
+                   std::string_view program,
+                   const std::vector<std::string>& args,
+                   std::string_view input) const;
+
   std::filesystem::path root_;
   std::filesystem::path work_;
 };
