@@ -60,6 +60,7 @@ function(kit_program name)
 endfunction()
 
 if(KIT_TESTS AND NOT KIT_FUZZ)
+  include(GoogleTest)
   find_package(GTest)
   if(NOT GTest_FOUND)
     message(FATAL_ERROR
@@ -75,8 +76,9 @@ set(KIT_TEST_ENVIRONMENT
     "KIT_SCRATCH_DIR=${PROJECT_BINARY_DIR}/test_cases")
 
 # kit_test(name sources... [OWN_MAIN] LIBS libs...): one GoogleTest
-# executable, one CTest test; OWN_MAIN when a source defines main. A no-op
-# when tests are not built.
+# executable, each of its cases a CTest test of its own, so that a failure
+# names the case; OWN_MAIN when a source defines main (it may answer 77 for a
+# case that cannot run here). A no-op when tests are not built.
 function(kit_test name)
   if(NOT KIT_TESTS OR KIT_FUZZ)
     return()
@@ -88,7 +90,9 @@ function(kit_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KIT_TEST_ENVIRONMENT}"
-                                           TIMEOUT 900)
+  # The folders the cases need are built into the test support library
+  # (kit_test_support_paths), so each case also runs without ctest.
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 endfunction()

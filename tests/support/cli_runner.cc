@@ -15,18 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path from_environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') {
-    ADD_FAILURE() << name << " is not set; run the tests through ctest";
-    return {};
-  }
-  return value;
-}
-
 std::string env_or_empty(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
+}
+
+// The environment names the folders when the programs under test are not
+// the ones of this build tree; otherwise the build's own folders serve.
+fs::path from_environment(const char* name, const char* built) {
+  const std::string value = env_or_empty(name);
+  return value.empty() ? fs::path(built) : fs::path(value);
 }
 
 std::string safe_name(std::string_view label) {
@@ -41,8 +39,12 @@ std::string safe_name(std::string_view label) {
 
 }  // namespace
 
-fs::path program_dir() { return from_environment("KIT_PROGRAM_DIR"); }
-fs::path fixture_dir() { return from_environment("KIT_FIXTURE_DIR"); }
+fs::path program_dir() {
+  return from_environment("KIT_PROGRAM_DIR", KIT_BUILT_PROGRAM_DIR);
+}
+fs::path fixture_dir() {
+  return from_environment("KIT_FIXTURE_DIR", KIT_BUILT_FIXTURE_DIR);
+}
 
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,10 +89,8 @@ scratch_dir::scratch_dir(std::string_view label) {
                                            "." + info->name();
   // Each build tree keeps its own cases, so two builds tested at once (the
   // optimised and the sanitizer one, or two checkouts) never share a folder.
-  const std::string scratch = env_or_empty("KIT_SCRATCH_DIR");
-  const fs::path base = scratch.empty()
-                            ? fs::path(::testing::TempDir()) / "kit_cases"
-                            : fs::path(scratch);
+  const fs::path base =
+      from_environment("KIT_SCRATCH_DIR", KIT_BUILT_SCRATCH_DIR);
   root_ = base / safe_name(test) / safe_name(label);
   work_ = root_ / "work";
   fs::remove_all(root_);
