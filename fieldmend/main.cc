@@ -51,7 +51,8 @@ int main(int raw_argc, char** raw_argv) {
   }
   const char* path = argv[1];
   std::fstream file;
-  const open_status opened = open_table_file(path, file);
+  const open_status opened =
+      open_table_file(path, table_access::read_write, file);
   if (opened == open_status::cannot_open) {
     return refuse(out, "Error: could not open input file ", path, "\n");
   }
@@ -60,21 +61,19 @@ int main(int raw_argc, char** raw_argv) {
       read_table_header(file, table) != header_status::ok) {
     return refuse(out, "Error: input file ", path, " is not a DBF table\n");
   }
+  const load_result loaded = load_field_descriptors(file, table);
+  if (loaded.status == load_status::area_short) {
+    return refuse(out, "Error: input file ", path,
+                  " ends inside its header region\n");
+  }
   print_banner(out);
   print_field_count(out, table.field_count);
-  const load_result loaded = load_field_descriptors(file, table);
-  switch (loaded.status) {
-    case load_status::pointer_table_failure:
-      return refuse_allocation(out, "field name pointers",
-                               loaded.requested_bytes);
-    case load_status::area_failure:
-      return refuse_allocation(out, "field header info",
-                               loaded.requested_bytes);
-    case load_status::area_short:
-      return refuse(out, "Error: input file ", path,
-                    " ends inside its header region\n");
-    case load_status::ok:
-      break;
+  if (loaded.status == load_status::pointer_table_failure) {
+    return refuse_allocation(out, "field name pointers",
+                             loaded.requested_bytes);
+  }
+  if (loaded.status == load_status::area_failure) {
+    return refuse_allocation(out, "field header info", loaded.requested_bytes);
   }
   print_field_listing(table, out);
   const dialog_outcome outcome = run_rename_dialog(table, std::cin, out);

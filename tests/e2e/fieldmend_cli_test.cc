@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ using fieldmend::testing::table_bytes;
 using fieldmend::testing::three_fields;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
+using namespace std::string_literals;
 
 const std::string banner =
     "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n";
@@ -144,6 +146,31 @@ TEST(FieldmendCli, UsageAndDialog) {
        "",
        0,
        {}},
+      {"a long answer is one answer, never two",
+       {"t.dbf"},
+       "0\nLONGFIELDNAME_X1\nNEWNAME\n",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Old name is NAME; Enter new name: Sorry, new name must be 10 "
+           "characters or less.  Name not changed.\n" +
+           turn_prompt,
+       "",
+       0,
+       {}},
+      {"control bytes refused, then a good name saved",
+       {"t.dbf"},
+       "2\nNAME\x01\n2\nNA\0ME_2\n2\nNAME_2\n\ny\n"s,
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Old name is NAME; Enter new name: Sorry, field name cannot "
+           "contain control characters.  Name not changed.\n" +
+           turn_prompt +
+           "Old name is NAME; Enter new name: Sorry, field name cannot "
+           "contain control characters.  Name not changed.\n" +
+           turn_prompt + renamed_to_name_2 + turn_prompt + closing_question,
+       "",
+       0,
+       {{"t.dbf", renamed_table()}}},
       {"field number out of range",
        {"t.dbf"},
        "3\n-1\n\n",
@@ -201,8 +228,7 @@ TEST(FieldmendCli, RefusesWhatIsNoTable) {
        {"x.dbf"},
        "0\nNEW\n\ny\n",
        {{"x.dbf", table.substr(0, 128)}},
-       banner + three_field_listing.substr(0, 20) +
-           "Error: input file x.dbf ends inside its header region\n",
+       "Error: input file x.dbf ends inside its header region\n",
        "",
        1,
        {}},
@@ -244,6 +270,81 @@ TEST(FieldmendCli, RefusesTableWithoutWritePermission) {
   EXPECT_EQ(r.out, text_stream("Error: could not open input file ro.dbf\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.read("ro.dbf"), table);
+}
+
+// Equal bytes; otherwise the first offset where they differ, not the whole
+// of two large tables.
+::testing::AssertionResult same_bytes(const std::optional<std::string>& a,
+                                      const std::string& b) {
+  if (!a)
+    return ::testing::AssertionFailure() << "file missing";
+  if (*a == b)
+    return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < a->size() && at < b.size() && (*a)[at] == b[at])
+    ++at;
+  return ::testing::AssertionFailure()
+         << "lengths " << a->size() << " and " << b.size()
+         << ", first difference at offset " << at;
+}
+
+std::string corpus_table(const char* name) {
+  const auto bytes = kit::testing::read_file(kit::testing::fixture_dir() /
+                                             "corpus" / "dbf" / name);
+  EXPECT_TRUE(bytes) << name;
+  return bytes.value_or("");
+}
+
+// A real table with 145 fields, the terminator in slot 145 and a 263-byte
+// block behind it: slots 145 to 152 are listed but cannot be renamed, and
+// renaming field 144 writes its name field alone.
+TEST(FieldmendCli, RefusesSlotsBehindTheTerminator) {
+  const std::string table = corpus_table("rubydbf_dbase_30.dbf");
+  ASSERT_EQ(table.substr(4672, 1), "\r");
+  scratch_dir dir("terminator");
+  dir.write("t.dbf", table);
+  const auto r =
+      dir.run("fieldmend", {"t.dbf"}, "145\n152\n144\nPPID_2\n\ny\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find(text_stream("144:       PPID C 3871 36  0\n"
+                                   "145:          \r \0    0  0  0\n"s)),
+            std::string::npos);
+  EXPECT_NE(r.out.find(text_stream(
+                turn_prompt +
+                "Sorry, field 145 lies behind the end of the field "
+                "descriptors.  Name not changed.\n" +
+                turn_prompt +
+                "Sorry, field 152 lies behind the end of the field "
+                "descriptors.  Name not changed.\n" +
+                turn_prompt +
+                "Old name is PPID; Enter new name: Ok, new name for field 144 "
+                "is PPID_2\n")),
+            std::string::npos);
+  std::string expected = table;
+  expected.replace(32 + 32 * 144, 11, std::string("PPID_2\0\0\0\0\0", 11));
+  EXPECT_TRUE(same_bytes(dir.read("t.dbf"), expected));
+}
+
+// A table with 48-byte descriptors: the 32-byte listing is garbage, and no
+// slot can be renamed.
+TEST(FieldmendCli, RefusesEveryFieldOfWideDescriptors) {
+  const std::string table = corpus_table("rubydbf_dbase_8c.dbf");
+  scratch_dir dir("wide descriptors");
+  dir.write("t.dbf", table);
+  const auto r = dir.run("fieldmend", {"t.dbf"}, "0\n14\n\n");
+  const std::string refusal =
+      "Sorry, this table's field descriptors are not 32 bytes long.  Name not "
+      "changed.\n";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(text_stream("Number of fields: 26\n"
+                                   "0:   DB437US0 \0    0  0  0\n"s)),
+            std::string::npos);
+  const std::string tail =
+      turn_prompt + refusal + turn_prompt + refusal + turn_prompt;
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), text_stream(tail));
+  EXPECT_TRUE(same_bytes(dir.read("t.dbf"), table));
 }
 
 // A real table with two fields named Point_ID (numbers 0 and 30); renaming
