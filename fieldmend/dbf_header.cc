@@ -111,6 +111,29 @@ load_result load_field_descriptors(std::istream& file, field_table& table) {
   return {};
 }
 
+table_result open_field_table(const char* path, table_access access,
+                              std::fstream& file, field_table& table) {
+  const open_status opened = open_table_file(path, access, file);
+  if (opened == open_status::cannot_open)
+    return {table_status::cannot_open};
+  if (opened != open_status::ok ||
+      read_table_header(file, table) != header_status::ok) {
+    return {table_status::not_a_table};
+  }
+  const load_result loaded = load_field_descriptors(file, table);
+  switch (loaded.status) {
+    case load_status::ok:
+      return {};
+    case load_status::area_short:
+      return {table_status::ends_inside_header};
+    case load_status::pointer_table_failure:
+      return {table_status::pointer_table_failure, loaded.requested_bytes};
+    case load_status::area_failure:
+      return {table_status::area_failure, loaded.requested_bytes};
+  }
+  return {};
+}
+
 void print_field_listing(const field_table& table, kit::block_writer& out) {
   for (int i = 0; i < table.field_count; ++i) {
     const char* descriptor = table.names[static_cast<std::size_t>(i)];

@@ -97,6 +97,25 @@ struct load_result {
 // moved the file position since.
 load_result load_field_descriptors(std::istream& file, field_table& table);
 
+enum class table_status {
+  ok,
+  cannot_open,
+  not_a_table,         // no regular file, or its header cannot be a table's
+  ends_inside_header,  // the file ends before the end of the header region
+  pointer_table_failure,
+  area_failure,
+};
+
+struct table_result {
+  table_status status = table_status::ok;
+  long requested_bytes = 0;  // the block that could not be had
+};
+
+// Opens the table at path and loads its header region into table, as the
+// three operations above do one after the other.
+table_result open_field_table(const char* path, table_access access,
+                              std::fstream& file, field_table& table);
+
 // Writes one line per descriptor: number, name (at most its first 10 bytes),
 // type, data address, length and decimal count.
 // Requires: load_field_descriptors returned ok.

@@ -120,6 +120,10 @@ void print_banner(kit::block_writer& out) {
 
 void print_usage(kit::block_writer& out, std::string_view program_name) {
   print_banner(out);
+  print_usage_text(out, program_name);
+}
+
+void print_usage_text(kit::block_writer& out, std::string_view program_name) {
   out.write(
       "  Rename fields in a DBF file.  Useful for fixing identical field "
       "names.\n");
@@ -199,7 +203,10 @@ bool has_no_control_characters(std::string_view text) {
 }
 
 std::string_view clean_new_name(const answer_line& answer) {
-  std::string_view text = answer.kept();
+  return clean_new_name(answer.kept());
+}
+
+std::string_view clean_new_name(std::string_view text) {
   if (!text.empty() && text.back() == '\n')
     text.remove_suffix(1);
   if (!text.empty() && text.back() == '\r')

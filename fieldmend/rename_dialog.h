@@ -38,6 +38,9 @@ void print_banner(kit::block_writer& out);
 // Writes the banner and the usage text; program_name is argument 0.
 void print_usage(kit::block_writer& out, std::string_view program_name);
 
+// Writes the usage text alone: the purpose, the usage line and the dialog.
+void print_usage_text(kit::block_writer& out, std::string_view program_name);
+
 // Writes "Number of fields: N" and a line feed.
 void print_field_count(kit::block_writer& out, int field_count);
 
@@ -62,8 +65,11 @@ bool has_no_punctuation(std::string_view text);
 // whitespace, and 0x7F).
 bool has_no_control_characters(std::string_view text);
 
-// The new name an answer holds: its kept bytes without the line end and the
-// whitespace at both ends, in the case typed. Points into answer.
+// The new name text holds: text without the line end and the whitespace at
+// both ends, in the case typed. Points into text.
+std::string_view clean_new_name(std::string_view text);
+
+// The new name an answer holds: clean_new_name of its kept bytes.
 std::string_view clean_new_name(const answer_line& answer);
 
 enum class name_check {

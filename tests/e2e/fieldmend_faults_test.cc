@@ -1,8 +1,11 @@
 // fieldmend under faults a careless or hostile caller can arrange: standard
-// descriptors closed at the start, and a save whose write fails. Whatever
-// happens, the table holds nothing but the names the user saved.
+// descriptors closed at the start, a save whose write fails, a table the
+// user may not write. Whatever happens, the table holds nothing but the
+// names the user saved.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +36,19 @@ struct fault_run {
   std::vector<std::string> words;  // the command, run in the scratch dir
   std::string input;
   std::array<bool, 3> closed{};  // standard descriptors closed at the start
+  // Run as the unprivileged user "nobody" when the tests run as root, who
+  // may write any file.
+  bool unprivileged = false;
 };
+
+constexpr uid_t nobody = 65534;
+
+bool drop_privileges() {
+  if (geteuid() != 0)
+    return true;
+  return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 &&
+         setuid(nobody) == 0;
+}
 
 // Puts file on descriptor fd, or closes fd when file is negative.
 // Requires: file is above 2 or negative.
@@ -70,8 +85,10 @@ int run(const scratch_dir& dir, fault_run spec) {
       if (!place(files[static_cast<std::size_t>(fd)], fd))
         _exit(126);
     }
-    if (chdir(dir.path().c_str()) != 0)
+    if ((spec.unprivileged && !drop_privileges()) ||
+        chdir(dir.path().c_str()) != 0) {
       _exit(126);
+    }
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -147,6 +164,23 @@ TEST(FieldmendFaults, ClosedStandardDescriptors) {
   }
 }
 
+// The command that runs ./fieldmend with args under strace, every write to
+// the file table failing; the calls go to the log strace.log.
+std::vector<std::string> with_failing_writes(
+    const scratch_dir& dir, const char* table,
+    const std::vector<std::string>& args) {
+  const std::string log = (dir.path().parent_path() / "strace.log").string();
+  std::vector<std::string> words = {
+      "strace", "-o",
+      log,      "-qq",
+      "-P",     dir.file(table).string(),
+      "-e",     "trace=write,writev,pwrite64,pwritev",
+      "-e",     "inject=write,writev,pwrite64,pwritev:error=EIO"};
+  for (const std::string& word : dir.command("fieldmend", args))
+    words.push_back(word);
+  return words;
+}
+
 // Every write to the table fails: the save message and status 1 follow the
 // first failed write, and nothing is tried again.
 TEST(FieldmendFaults, FailedSaveWriteIsReportedOnce) {
@@ -155,16 +189,9 @@ TEST(FieldmendFaults, FailedSaveWriteIsReportedOnce) {
   scratch_dir dir("failed save");
   const std::string table = table_bytes(three_fields());
   dir.write("t.dbf", table);
-  const std::string log = (dir.path().parent_path() / "strace.log").string();
-  std::vector<std::string> words = {
-      "strace", "-o",
-      log,      "-qq",
-      "-P",     dir.file("t.dbf").string(),
-      "-e",     "trace=write,writev,pwrite64,pwritev",
-      "-e",     "inject=write,writev,pwrite64,pwritev:error=EIO"};
-  for (const std::string& word : dir.command("fieldmend", {"t.dbf"}))
-    words.push_back(word);
-  EXPECT_EQ(run(dir, {words, "0\nID\n2\nNAME_2\n\ny\n", {}}), 1);
+  EXPECT_EQ(run(dir, {with_failing_writes(dir, "t.dbf", {"t.dbf"}),
+                      "0\nID\n2\nNAME_2\n\ny\n"}),
+            1);
   EXPECT_EQ(stream_of(dir, "stderr"), "");
   const std::string out = stream_of(dir, "stdout");
   const std::string tail =
@@ -174,11 +201,68 @@ TEST(FieldmendFaults, FailedSaveWriteIsReportedOnce) {
   EXPECT_EQ(out.substr(out.size() - tail.size()), text_stream(tail));
   EXPECT_EQ(dir.read("t.dbf"), table);
   // One write was tried, and it failed: that of the first renamed field.
-  const std::string calls = kit::testing::read_file(log).value_or("");
+  const std::string calls = stream_of(dir, "strace.log");
   EXPECT_EQ(calls.find('\n'), calls.size() - 1) << calls;
   EXPECT_NE(calls.find("\"ID\\0\\0\\0\\0\\0\\0\\0\\0\\0\""), std::string::npos)
       << calls;
   EXPECT_NE(calls.find("(INJECTED)"), std::string::npos) << calls;
+}
+
+// The same through -r: the save message goes to standard error, and no
+// line claims a rename.
+TEST(FieldmendFaults, FailedRenameSaveIsReported) {
+  if (kit::testing::windows_programs())
+    GTEST_SKIP() << "strace runs native programs only";
+  scratch_dir dir("failed rename save");
+  const std::string table = table_bytes(three_fields());
+  dir.write("t.dbf", table);
+  EXPECT_EQ(
+      run(dir, {with_failing_writes(dir, "t.dbf", {"-r", "AREA=SIZE", "t.dbf"}),
+                ""}),
+      1);
+  EXPECT_EQ(stream_of(dir, "stdout"), "");
+  EXPECT_EQ(stream_of(dir, "stderr"),
+            "Error: could not save the field names in t.dbf\n");
+  EXPECT_EQ(dir.read("t.dbf"), table);
+}
+
+// A table without write permission can be listed, and nothing else: the
+// dialog and -r refuse it at once, and so does a dry run, whose status
+// foretells the real run's.
+TEST(FieldmendFaults, ReadOnlyTableIsListedOnly) {
+  if (kit::testing::windows_programs())
+    GTEST_SKIP() << "permissions are a POSIX matter here";
+  const std::string table = table_bytes(three_fields());
+  const std::string refused = "Error: could not open input file ro.dbf\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"listed",
+       {"-l", "ro.dbf"},
+       0,
+       "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\nro.dbf:\n" +
+           banner_and_listing.substr(banner_and_listing.find('\n') + 1),
+       ""},
+      {"dialog", {"ro.dbf"}, 1, refused, ""},
+      {"renamed", {"-r", "2=NAME_2", "ro.dbf"}, 1, "", refused},
+      {"dry run", {"-n", "-r", "2=NAME_2", "ro.dbf"}, 1, "", refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    scratch_dir dir(c.label);
+    dir.write("ro.dbf", table);
+    ASSERT_EQ(chmod(dir.file("ro.dbf").c_str(), 0444), 0);
+    fault_run spec{dir.command("fieldmend", c.args), "2\nNAME_2\n\ny\n"};
+    spec.unprivileged = true;
+    EXPECT_EQ(run(dir, spec), c.status);
+    EXPECT_EQ(stream_of(dir, "stdout"), text_stream(c.out));
+    EXPECT_EQ(stream_of(dir, "stderr"), text_stream(c.err));
+    EXPECT_EQ(dir.read("ro.dbf"), table);
+  }
 }
 
 }  // namespace
