@@ -25,7 +25,8 @@ class scanner {
         break;
       i = read_argument(command, i);
     }
-    command.first_table = i;
+    // A process started without even argument 0 has no table either.
+    command.first_table = i < argc_ ? i : argc_;
   }
 
  private:

@@ -18,6 +18,16 @@ struct scan_case {
   std::string culprit = "";
 };
 
+// Scans words as the command line, argument 0 first.
+command_line scan(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (auto& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return scan_command_line(static_cast<int>(words.size()), argv.data());
+}
+
 std::string label_of(const std::vector<std::string>& args) {
   std::string label = "fieldmend";
   for (const auto& arg : args)
@@ -133,12 +143,7 @@ TEST(ScanCommandLine, ModesTablesAndErrors) {
     SCOPED_TRACE(label_of(c.args));
     std::vector<std::string> words = {"fieldmend"};
     words.insert(words.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& word : words)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const command_line command =
-        scan_command_line(static_cast<int>(words.size()), argv.data());
+    const command_line command = scan(words);
     EXPECT_EQ(command.mode, c.mode);
     EXPECT_EQ(command.error, c.error);
     EXPECT_EQ(command.culprit, c.culprit);
@@ -153,13 +158,17 @@ TEST(ScanCommandLine, ModesTablesAndErrors) {
   }
 }
 
+TEST(ScanCommandLine, NoArgumentZero) {
+  char* argv[] = {nullptr};
+  const command_line command = scan_command_line(0, argv);
+  EXPECT_EQ(command.mode, run_mode::usage);
+  EXPECT_EQ(command.first_table, 0);
+}
+
 TEST(ScanCommandLine, SplitsRenameAtFirstEquals) {
   std::vector<std::string> words = {"fieldmend", "-r",      "OBJECTID=F=ID",
                                     "-r",        " 2 = X ", "t.dbf"};
-  std::vector<char*> argv;
-  for (auto& word : words)
-    argv.push_back(word.data());
-  const command_line command = scan_command_line(6, argv.data());
+  const command_line command = scan(words);
   ASSERT_EQ(command.renames.size(), 2U);
   EXPECT_EQ(command.renames[0].old_name, "OBJECTID");
   EXPECT_EQ(command.renames[0].new_name, "F=ID");

@@ -43,6 +43,25 @@ open_status status_before_open(const std::filesystem::path& name) {
   return open_status::ok;
 }
 
+// Writes before, the path and after.
+void write_around(kit::block_writer& to, std::string_view before,
+                  std::string_view path, std::string_view after) {
+  to.write(before);
+  to.write(path);
+  to.write(after);
+}
+
+void write_allocation_failure(kit::block_writer& to, std::string_view what,
+                              long bytes) {
+  to.write("Error: could not allocate space for ");
+  to.write(what);
+  to.write(" (");
+  std::array<char, 24> digits;
+  const int length = std::snprintf(digits.data(), digits.size(), "%ld", bytes);
+  to.write(std::string_view(digits.data(), static_cast<std::size_t>(length)));
+  to.write(" bytes)\n");
+}
+
 }  // namespace
 
 open_status open_table_file(const char* path, table_access access,
@@ -132,6 +151,32 @@ table_result open_field_table(const char* path, table_access access,
       return {table_status::area_failure, loaded.requested_bytes};
   }
   return {};
+}
+
+void write_table_failure(kit::block_writer& to, std::string_view path,
+                         const table_result& result) {
+  switch (result.status) {
+    case table_status::cannot_open:
+      return write_around(to, "Error: could not open input file ", path, "\n");
+    case table_status::not_a_table:
+      return write_around(to, "Error: input file ", path,
+                          " is not a DBF table\n");
+    case table_status::ends_inside_header:
+      return write_around(to, "Error: input file ", path,
+                          " ends inside its header region\n");
+    case table_status::pointer_table_failure:
+      return write_allocation_failure(to, "field name pointers",
+                                      result.requested_bytes);
+    case table_status::area_failure:
+      return write_allocation_failure(to, "field header info",
+                                      result.requested_bytes);
+    case table_status::ok:
+      return;
+  }
+}
+
+void write_save_failure(kit::block_writer& to, std::string_view path) {
+  write_around(to, "Error: could not save the field names in ", path, "\n");
 }
 
 void print_field_listing(const field_table& table, kit::block_writer& out) {

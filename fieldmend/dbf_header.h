@@ -116,6 +116,15 @@ struct table_result {
 table_result open_field_table(const char* path, table_access access,
                               std::fstream& file, field_table& table);
 
+// Writes the message for a table that could not be opened or loaded, with
+// its line feed: "Error: could not open input file PATH" and the like.
+// Requires: result.status is not ok.
+void write_table_failure(kit::block_writer& to, std::string_view path,
+                         const table_result& result);
+
+// Writes "Error: could not save the field names in PATH" and a line feed.
+void write_save_failure(kit::block_writer& to, std::string_view path);
+
 // Writes one line per descriptor: number, name (at most its first 10 bytes),
 // type, data address, length and decimal count.
 // Requires: load_field_descriptors returned ok.

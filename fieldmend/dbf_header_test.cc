@@ -333,5 +333,37 @@ TEST(SaveHeaderRegion, StopsAtFirstFailedWrite) {
   EXPECT_EQ(buffer.attempts, 1);
 }
 
+TEST(WriteTableFailure, OneLinePerFailure) {
+  struct {
+    table_result result;
+    std::string message;
+  } cases[] = {
+      {{table_status::cannot_open}, "Error: could not open input file t.dbf\n"},
+      {{table_status::not_a_table},
+       "Error: input file t.dbf is not a DBF table\n"},
+      {{table_status::ends_inside_header},
+       "Error: input file t.dbf ends inside its header region\n"},
+      {{table_status::pointer_table_failure, 16368},
+       "Error: could not allocate space for field name pointers (16368 "
+       "bytes)\n"},
+      {{table_status::area_failure, 65503},
+       "Error: could not allocate space for field header info (65503 "
+       "bytes)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string text;
+    kit::block_writer out(&text);
+    write_table_failure(out, "t.dbf", c.result);
+    out.flush();
+    EXPECT_EQ(text, c.message);
+  }
+  std::string text;
+  kit::block_writer out(&text);
+  write_save_failure(out, "t.dbf");
+  out.flush();
+  EXPECT_EQ(text, "Error: could not save the field names in t.dbf\n");
+}
+
 }  // namespace
 }  // namespace fieldmend

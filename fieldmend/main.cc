@@ -35,44 +35,6 @@ int finish(kit::block_writer& out, int status) {
   return status;
 }
 
-void write_save_failure(kit::block_writer& to, std::string_view path) {
-  to.write("Error: could not save the field names in ");
-  to.write(path);
-  to.write('\n');
-}
-
-// The message of a table that could not be opened or loaded.
-void write_table_failure(kit::block_writer& to, std::string_view path,
-                         const table_result& result) {
-  const auto bytes = [&](std::string_view what) {
-    to.write("Error: could not allocate space for ");
-    to.write(what);
-    to.write(" (");
-    write_decimal(to, result.requested_bytes);
-    to.write(" bytes)\n");
-  };
-  switch (result.status) {
-    case table_status::cannot_open:
-      to.write("Error: could not open input file ");
-      break;
-    case table_status::not_a_table:
-    case table_status::ends_inside_header:
-      to.write("Error: input file ");
-      break;
-    case table_status::pointer_table_failure:
-      return bytes("field name pointers");
-    case table_status::area_failure:
-      return bytes("field header info");
-    case table_status::ok:
-      return;
-  }
-  to.write(path);
-  to.write(result.status == table_status::cannot_open ? "\n"
-           : result.status == table_status::not_a_table
-               ? " is not a DBF table\n"
-               : " ends inside its header region\n");
-}
-
 // Writes one failure on standard error, after the output so far.
 void report(streams& io, const auto& write) {
   io.out.flush();
@@ -197,8 +159,7 @@ int main(int raw_argc, char** raw_argv) {
   const std::string_view name =
       argc > 0 && argv[0] != nullptr ? argv[0] : "fieldmend";
   const command_line command = scan_command_line(argc, argv);
-  const std::span<char*> tables(argv + command.first_table,
-                                argv + (argc > 0 ? argc : 0));
+  const std::span<char*> tables(argv + command.first_table, argv + argc);
   streams io;
   switch (command.mode) {
     case run_mode::usage:

@@ -145,7 +145,8 @@ cmp -s before/parcels_a.dbf parcels_a.dbf || fail "a refused -r changed its tabl
   fail "fieldmend -r parcels ended with status $?"
 for table in parcels_a.dbf parcels_b.dbf; do
   same_except_names before/parcels_a.dbf $table 1 2
-  dbfdump -h $table | head -3 >fields.txt
+  dbfdump -h $table >actual.txt
+  head -3 actual.txt >fields.txt
   printf '%s\n' "Field 0: Type=C/String, Title=\`NAME', Width=20, Decimals=0" \
     "Field 1: Type=N/Double, Title=\`AREA_KM2', Width=12, Decimals=3" \
     "Field 2: Type=C/String, Title=\`NAME_2', Width=10, Decimals=0" |
