@@ -62,10 +62,10 @@ bool place(int file, int fd) {
 
 // Runs the command with its standard streams on files in dir's parent, those
 // marked closed closed, and returns the status (-1 when it did not exit).
-int run(const scratch_dir& dir, fault_run spec) {
+int run(const scratch_dir& dir, fault_run setup) {
   const auto root = dir.path().parent_path();
-  kit::testing::write_file(root / "stdin", spec.input);
-  std::vector<char*> argv = kit::testing::argv_of(spec.words);
+  kit::testing::write_file(root / "stdin", setup.input);
+  std::vector<char*> argv = kit::testing::argv_of(setup.words);
   const pid_t pid = fork();
   if (pid == 0) {
     std::array<int, 3> files = {
@@ -78,14 +78,14 @@ int run(const scratch_dir& dir, fault_run spec) {
       file = fcntl(file, F_DUPFD, 3);
       if (file < 0)
         _exit(126);
-      if (spec.closed[static_cast<std::size_t>(fd)])
+      if (setup.closed[static_cast<std::size_t>(fd)])
         file = -1;
     }
     for (int fd = 0; fd < 3; ++fd) {
       if (!place(files[static_cast<std::size_t>(fd)], fd))
         _exit(126);
     }
-    if ((spec.unprivileged && !drop_privileges()) ||
+    if ((setup.unprivileged && !drop_privileges()) ||
         chdir(dir.path().c_str()) != 0) {
       _exit(126);
     }
@@ -256,9 +256,9 @@ TEST(FieldmendFaults, ReadOnlyTableIsListedOnly) {
     scratch_dir dir(c.label);
     dir.write("ro.dbf", table);
     ASSERT_EQ(chmod(dir.file("ro.dbf").c_str(), 0444), 0);
-    fault_run spec{dir.command("fieldmend", c.args), "2\nNAME_2\n\ny\n"};
-    spec.unprivileged = true;
-    EXPECT_EQ(run(dir, spec), c.status);
+    fault_run setup{dir.command("fieldmend", c.args), "2\nNAME_2\n\ny\n"};
+    setup.unprivileged = true;
+    EXPECT_EQ(run(dir, setup), c.status);
     EXPECT_EQ(stream_of(dir, "stdout"), text_stream(c.out));
     EXPECT_EQ(stream_of(dir, "stderr"), text_stream(c.err));
     EXPECT_EQ(dir.read("ro.dbf"), table);
