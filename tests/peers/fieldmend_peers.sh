@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Tables written by GDAL and shapelib, renamed through fieldmend's dialog and
-# through -r, and read back by the same tools: they must show the new names and exactly the
-# old records, and the file must keep its length and every byte behind the
-# header region. Without GDAL or shapelib the test reports itself skipped
-# (status 77); scripts/setup installs both.
+# through -r, and read back by the same tools: they must show the new names
+# and exactly the old records, and the file must keep its length and every
+# byte behind the header region. Without GDAL or shapelib the test reports
+# itself skipped (status 77); scripts/setup installs both.
 set -euo pipefail
 
 fieldmend="${KIT_PROGRAM_DIR:?run this test through ctest}/fieldmend"
