@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -170,9 +171,16 @@ std::vector<std::string> with_failing_writes(
     const scratch_dir& dir, const char* table,
     const std::vector<std::string>& args) {
   const std::string log = (dir.path().parent_path() / "strace.log").string();
+  // A sanitizer build cannot look for leaks under ptrace; its other checks
+  // stay.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options =
+      "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
+      ":detect_leaks=0";
   std::vector<std::string> words = {
       "strace", "-o",
       log,      "-qq",
+      "-E",     options,
       "-P",     dir.file(table).string(),
       "-e",     "trace=write,writev,pwrite64,pwritev",
       "-e",     "inject=write,writev,pwrite64,pwritev:error=EIO"};
