@@ -179,6 +179,59 @@ TEST(CurrentName, EndsAtFirstNulOrAfterElevenBytes) {
   EXPECT_EQ(current_name(table, 3), "");
 }
 
+TEST(LoadFieldDescriptors, FindsTerminatorSlot) {
+  struct {
+    const char* label;
+    std::vector<test_field> fields;
+    std::string remainder;
+    int terminator_slot;
+  } cases[] = {
+      {"terminator alone in the remainder", three_fields(), "\r", 3},
+      {"terminator and NUL in the remainder", three_fields(), "\r\0"s, 3},
+      {"a 263-byte block behind the terminator", three_fields(),
+       "\r" + std::string(263, '\0'), 3},
+      {"no terminator at all", three_fields(), "", 3},
+      {"a name field that begins with 0x0D", {{"A"}, {"\rB"}, {"C"}}, "\r", 1},
+      {"no fields before the terminator", {}, "\r" + std::string(32, 'x'), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto file = table_stream(table_bytes(c.fields, c.remainder));
+    field_table table;
+    load(file, table);
+    EXPECT_EQ(table.terminator_slot, c.terminator_slot);
+  }
+}
+
+TEST(RenameAccess, OnlyThirtyTwoByteDescriptorsBeforeTheTerminator) {
+  struct {
+    char version;
+    int field;
+    field_access access;
+  } cases[] = {
+      {0x03, 0, field_access::renamable},
+      {0x03, 2, field_access::renamable},
+      {0x03, 3, field_access::behind_terminator},
+      {0x03, 10, field_access::behind_terminator},
+      {0x30, 2, field_access::renamable},
+      {static_cast<char>(0x83), 1, field_access::renamable},
+      {static_cast<char>(0x8B), 1, field_access::renamable},
+      {0x04, 0, field_access::wide_descriptors},
+      {0x04, 3, field_access::wide_descriptors},
+      {static_cast<char>(0x8C), 0, field_access::wide_descriptors},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << std::hex << +c.version << " field " << std::dec << c.field);
+    std::string bytes = table_bytes(three_fields(), "\r" + std::string(263, 0));
+    bytes[0] = c.version;
+    auto file = table_stream(bytes);
+    field_table table;
+    load(file, table);
+    EXPECT_EQ(rename_access(table, c.field), c.access);
+  }
+}
+
 TEST(SetFieldName, ZeroFillsNameFieldAndKeepsTheRest) {
   const std::string bytes = table_bytes({{"FIRST"}, {"LONGNAME12"}, {"LAST"}});
   auto file = table_stream(bytes);
@@ -190,6 +243,9 @@ TEST(SetFieldName, ZeroFillsNameFieldAndKeepsTheRest) {
   expected.replace(32, 11, std::string("AB\0\0\0\0\0\0\0\0\0", 11));
   EXPECT_EQ(std::string(table.area.get(), expected.size()), expected);
   EXPECT_EQ(current_name(table, 1), "AB");
+  EXPECT_FALSE(table.renamed.test(0));
+  EXPECT_TRUE(table.renamed.test(1));
+  EXPECT_FALSE(table.renamed.test(2));
 
   set_field_name(table, 1, "ABCDEFGHIJ");
   expected.replace(32, 11, std::string("ABCDEFGHIJ\0", 11));
@@ -210,33 +266,103 @@ TEST(SaveHeaderRegion, RewritesOnlyRenamedNameFields) {
   EXPECT_EQ(file.str(), expected);
 }
 
-TEST(SaveHeaderRegion, WritesRemainderOfShortAreaBack) {
+// Another program appends a record between the load and the save: its new
+// record count, date and record stay.
+TEST(SaveHeaderRegion, KeepsWhatChangedSinceTheLoad) {
+  const std::string before = table_bytes(three_fields(), "\r", " rec1\x1a");
+  auto file = table_stream(before);
+  field_table table;
+  load(file, table);
+  set_field_name(table, 0, "ID");
+  std::string changed = before;
+  changed[1] = 126;  // year 2026
+  changed[4] = 3;    // three records
+  changed.replace(changed.size() - 1, 1, " rec2\x1a");
+  file.str(changed);
+  ASSERT_TRUE(save_header_region(file, table));
+
+  changed.replace(32, 11, std::string("ID\0\0\0\0\0\0\0\0\0", 11));
+  EXPECT_EQ(file.str(), changed);
+}
+
+TEST(SaveHeaderRegion, WritesNothingWithoutRenames) {
   // H = 63: no whole descriptor, 31 bytes carried along unread.
   std::string remainder(31, '\0');
   for (std::size_t k = 0; k < remainder.size(); ++k) {
     remainder[k] = static_cast<char>(k + 1);
   }
-  const std::string before = table_bytes({}, remainder, "tail");
-  auto file = table_stream(before);
-  field_table table;
-  load(file, table);
-  EXPECT_EQ(table.field_count, 0);
-  ASSERT_TRUE(save_header_region(file, table));
-  EXPECT_EQ(file.str(), before);
+  for (const std::string& before :
+       {table_bytes({}, remainder, "tail"), table_bytes(three_fields())}) {
+    auto file = table_stream(before);
+    field_table table;
+    load(file, table);
+    file.str(std::string(before.size(), '#'));
+    ASSERT_TRUE(save_header_region(file, table));
+    EXPECT_EQ(file.str(), std::string(before.size(), '#'));
+  }
 }
 
+// Seeks anywhere, fails every write and counts the attempts.
 class failing_buffer : public std::streambuf {
+ public:
+  int attempts = 0;
+
  protected:
-  int_type overflow(int_type) override { return traits_type::eof(); }
+  pos_type seekpos(pos_type position, std::ios::openmode) override {
+    return position;
+  }
+  std::streamsize xsputn(const char*, std::streamsize) override {
+    ++attempts;
+    return 0;
+  }
+  int_type overflow(int_type) override {
+    ++attempts;
+    return traits_type::eof();
+  }
 };
 
-TEST(SaveHeaderRegion, ReportsFailedWrite) {
+TEST(SaveHeaderRegion, StopsAtFirstFailedWrite) {
   auto source = table_stream(table_bytes(three_fields()));
   field_table table;
   load(source, table);
+  set_field_name(table, 0, "A");
+  set_field_name(table, 2, "B");
   failing_buffer buffer;
   std::ostream file(&buffer);
   EXPECT_FALSE(save_header_region(file, table));
+  EXPECT_EQ(buffer.attempts, 1);
+}
+
+TEST(WriteTableFailure, OneLinePerFailure) {
+  struct {
+    table_result result;
+    std::string message;
+  } cases[] = {
+      {{table_status::cannot_open}, "Error: could not open input file t.dbf\n"},
+      {{table_status::not_a_table},
+       "Error: input file t.dbf is not a DBF table\n"},
+      {{table_status::ends_inside_header},
+       "Error: input file t.dbf ends inside its header region\n"},
+      {{table_status::pointer_table_failure, 16368},
+       "Error: could not allocate space for field name pointers (16368 "
+       "bytes)\n"},
+      {{table_status::area_failure, 65503},
+       "Error: could not allocate space for field header info (65503 "
+       "bytes)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string text;
+    kit::block_writer out(&text);
+    write_table_failure(out, "t.dbf", c.result);
+    out.flush();
+    EXPECT_EQ(text, c.message);
+  }
+  std::string text;
+  kit::block_writer out(&text);
+  write_save_failure(out, "t.dbf");
+  out.flush();
+  EXPECT_EQ(text, "Error: could not save the field names in t.dbf\n");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "fieldmend/rename_dialog.h"
 
 #include <charconv>
-#include <cstring>
 #include <string>
 
 #include "common/auto_base_number.h"
@@ -15,7 +14,7 @@ constexpr std::string_view banner_credit = "by the csdgm-kit authors";
 
 // Flushes out so that the prompt is visible, then reads the answer. False
 // when the output could not be written: the user has not seen the question.
-bool ask(std::istream& in, kit::block_writer& out, answer_buffer& answer) {
+bool ask(std::istream& in, kit::block_writer& out, answer_line& answer) {
   if (!out.flush())
     return false;
   read_answer(in, answer);
@@ -29,63 +28,66 @@ void write_name_right_aligned(kit::block_writer& out, std::string_view name) {
   out.write(name);
 }
 
-void print_refusal(kit::block_writer& out, const name_verdict& verdict) {
-  switch (verdict.check) {
-    case name_check::empty:
-      out.write("Sorry, no new name given.  Name not changed.\n");
-      break;
-    case name_check::too_long:
-      out.write(
-          "Sorry, new name must be 10 characters or less.  Name not "
-          "changed.\n");
-      break;
-    case name_check::has_whitespace:
-      out.write(
-          "Sorry, field name cannot contain whitespace.  Name not changed.\n");
-      break;
-    case name_check::has_punctuation:
-      out.write(
-          "Sorry, field names cannot contain punctuation.  Name not "
-          "changed.\n");
-      break;
-    case name_check::matches_other:
-      out.write("Sorry, that name matches field ");
-      write_decimal(out, verdict.other_field);
-      out.write(".  Name not changed.\n");
-      break;
-    case name_check::accepted:
-      break;
+void keep(answer_line& answer, char c) {
+  if (answer.length < answer_capacity) {
+    answer.text[answer.length++] = c;
+  } else if (!kit::is_space(c)) {
+    answer.cut = true;
   }
+}
+
+// The field an answer to the field-number prompt selects; -1 when the
+// answer names no field of the table. A number that runs on past the kept
+// bytes is longer than any field number.
+long selected_number(const answer_line& answer, const kit::auto_base_number& n,
+                     int field_count) {
+  if (answer.cut && n.length == answer.length)
+    return -1;
+  return n.value >= 0 && n.value < field_count ? n.value : -1;
+}
+
+// Refuses a field that cannot be renamed, with its message. True when the
+// turn ends here.
+bool refuse_field(const field_table& table, long number,
+                  kit::block_writer& out) {
+  if (number < 0) {
+    write_no_such_number(out);
+    return true;
+  }
+  const field_access access = rename_access(table, static_cast<int>(number));
+  if (access == field_access::renamable)
+    return false;
+  write_access_refusal(out, access, static_cast<int>(number));
+  return true;
 }
 
 // One turn after the field-number prompt has been answered with a number.
 // False when the output failed.
 bool rename_turn(field_table& table, long number, std::istream& in,
                  kit::block_writer& out, bool& modified) {
-  if (number < 0 || number >= table.field_count) {
-    out.write(
-        "Sorry, there is no field with that number.  Name not changed.\n");
+  if (refuse_field(table, number, out))
     return true;
-  }
   const int selected = static_cast<int>(number);
   out.write("Old name is ");
   out.write(current_name(table, selected));
   out.write("; Enter new name: ");
-  answer_buffer answer;
+  answer_line answer;
   if (!ask(in, out, answer))
     return false;
-  name_buffer name;
-  clean_new_name(answer, name);
-  const name_verdict verdict = check_new_name(table, selected, name.data());
+  const std::string_view name = clean_new_name(answer);
+  // A name that runs on past the kept bytes is longer than any name.
+  const name_verdict verdict = answer.cut
+                                   ? name_verdict{name_check::too_long}
+                                   : check_new_name(table, selected, name);
   if (verdict.check != name_check::accepted) {
-    print_refusal(out, verdict);
+    write_name_refusal(out, verdict);
     return true;
   }
-  set_field_name(table, selected, name.data());
+  set_field_name(table, selected, name);
   out.write("Ok, new name for field ");
   write_decimal(out, selected);
   out.write(" is ");
-  out.write(name.data());
+  out.write(name);
   out.write('\n');
   modified = true;
   return true;
@@ -101,11 +103,11 @@ dialog_outcome closing_step(const field_table& table, std::istream& in,
     out.write('\n');
   }
   out.write("Save these in the file? [y/N]: ");
-  answer_buffer answer;
+  answer_line answer;
   if (!ask(in, out, answer))
     return dialog_outcome::output_failed;
-  return kit::to_upper(answer[0]) == 'Y' ? dialog_outcome::save_requested
-                                         : dialog_outcome::not_saved;
+  return kit::to_upper(answer.text[0]) == 'Y' ? dialog_outcome::save_requested
+                                              : dialog_outcome::not_saved;
 }
 
 }  // namespace
@@ -118,6 +120,10 @@ void print_banner(kit::block_writer& out) {
 
 void print_usage(kit::block_writer& out, std::string_view program_name) {
   print_banner(out);
+  print_usage_text(out, program_name);
+}
+
+void print_usage_text(kit::block_writer& out, std::string_view program_name) {
   out.write(
       "  Rename fields in a DBF file.  Useful for fixing identical field "
       "names.\n");
@@ -143,72 +149,151 @@ void write_decimal(kit::block_writer& out, long value) {
                              static_cast<std::size_t>(end - digits.data())));
 }
 
-std::size_t read_answer(std::istream& in, answer_buffer& answer) {
-  std::size_t length = 0;
-  while (length < answer_capacity) {
+void read_answer(std::istream& in, answer_line& answer) {
+  answer.length = 0;
+  answer.cut = false;
+  bool leading = true;
+  for (;;) {
     const auto c = in.get();
     if (c == std::char_traits<char>::eof())
       break;
-    answer[length++] = static_cast<char>(c);
-    if (c == '\n')
+    const char byte = static_cast<char>(c);
+    // Only the first byte of leading whitespace is kept, so that the kept
+    // bytes reach the name or number however far the line indents it.
+    if (leading && byte != '\n' && kit::is_space(byte)) {
+      if (answer.length == 0)
+        keep(answer, byte);
+      continue;
+    }
+    leading = false;
+    keep(answer, byte);
+    if (byte == '\n')
       break;
   }
-  if (in.bad())
-    length = 0;
-  answer[length] = '\0';
-  return length;
+  if (in.bad()) {
+    answer.length = 0;
+    answer.cut = false;
+  }
+  answer.text[answer.length] = '\0';
 }
 
-bool has_no_whitespace(const char* text) {
-  for (; *text != '\0'; ++text) {
-    if (kit::is_space(*text))
+bool has_no_whitespace(std::string_view text) {
+  for (const char c : text) {
+    if (kit::is_space(c))
       return false;
   }
   return true;
 }
 
-bool has_no_punctuation(const char* text) {
-  for (; *text != '\0'; ++text) {
-    if (kit::is_punct(*text) && *text != '_')
+bool has_no_punctuation(std::string_view text) {
+  for (const char c : text) {
+    if (kit::is_punct(c) && c != '_')
       return false;
   }
   return true;
 }
 
-void clean_new_name(const answer_buffer& answer, name_buffer& name) {
-  const char* text = answer.data();
-  std::size_t end = std::strlen(text);
-  if (end > 0 && text[end - 1] == '\n')
-    --end;
-  if (end > 0 && text[end - 1] == '\r')
-    --end;
-  while (end > 0 && kit::is_space(text[end - 1]))
-    --end;
-  std::size_t start = 0;
-  while (start < end && kit::is_space(text[start]))
-    ++start;
-  const std::size_t length = end - start;
-  std::memcpy(name.data(), text + start, length);
-  name[length] = '\0';
+bool has_no_control_characters(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && !kit::is_space(byte)) || byte == 0x7F)
+      return false;
+  }
+  return true;
+}
+
+std::string_view clean_new_name(const answer_line& answer) {
+  return clean_new_name(answer.kept());
+}
+
+std::string_view clean_new_name(std::string_view text) {
+  if (!text.empty() && text.back() == '\n')
+    text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r')
+    text.remove_suffix(1);
+  while (!text.empty() && kit::is_space(text.back()))
+    text.remove_suffix(1);
+  while (!text.empty() && kit::is_space(text.front()))
+    text.remove_prefix(1);
+  return text;
 }
 
 name_verdict check_new_name(const field_table& table, int selected,
-                            const char* name) {
-  const std::string_view text(name);
-  if (text.empty())
+                            std::string_view name) {
+  if (name.empty())
     return {name_check::empty};
-  if (text.size() > max_name_length)
+  if (name.size() > max_name_length)
     return {name_check::too_long};
   if (!has_no_whitespace(name))
     return {name_check::has_whitespace};
   if (!has_no_punctuation(name))
     return {name_check::has_punctuation};
+  if (!has_no_control_characters(name))
+    return {name_check::has_control_characters};
   for (int i = 0; i < table.field_count; ++i) {
-    if (i != selected && kit::equal_ignore_case(current_name(table, i), text)) {
+    if (i != selected && kit::equal_ignore_case(current_name(table, i), name)) {
       return {name_check::matches_other, i};
     }
   }
   return {};
+}
+
+void write_name_refusal(kit::block_writer& out, const name_verdict& verdict) {
+  switch (verdict.check) {
+    case name_check::empty:
+      out.write("Sorry, no new name given.  Name not changed.\n");
+      break;
+    case name_check::too_long:
+      out.write(
+          "Sorry, new name must be 10 characters or less.  Name not "
+          "changed.\n");
+      break;
+    case name_check::has_whitespace:
+      out.write(
+          "Sorry, field name cannot contain whitespace.  Name not changed.\n");
+      break;
+    case name_check::has_punctuation:
+      out.write(
+          "Sorry, field names cannot contain punctuation.  Name not "
+          "changed.\n");
+      break;
+    case name_check::has_control_characters:
+      out.write(
+          "Sorry, field name cannot contain control characters.  Name not "
+          "changed.\n");
+      break;
+    case name_check::matches_other:
+      out.write("Sorry, that name matches field ");
+      write_decimal(out, verdict.other_field);
+      out.write(".  Name not changed.\n");
+      break;
+    case name_check::accepted:
+      break;
+  }
+}
+
+void write_access_refusal(kit::block_writer& out, field_access access,
+                          int field) {
+  switch (access) {
+    case field_access::wide_descriptors:
+      out.write(
+          "Sorry, this table's field descriptors are not 32 bytes long.  "
+          "Name not changed.\n");
+      break;
+    case field_access::behind_terminator:
+      out.write("Sorry, field ");
+      write_decimal(out, field);
+      out.write(
+          " lies behind the end of the field descriptors.  Name not "
+          "changed.\n");
+      break;
+    case field_access::renamable:
+      break;
+  }
+}
+
+void write_no_such_number(kit::block_writer& out) {
+  out.write("Sorry, there is no field with that number.  Name not changed.\n");
 }
 
 dialog_outcome run_rename_dialog(field_table& table, std::istream& in,
@@ -217,16 +302,16 @@ dialog_outcome run_rename_dialog(field_table& table, std::istream& in,
   for (;;) {
     out.write("Enter a field number, blank when done.\n");
     out.write("Rename which field?: ");
-    answer_buffer answer;
+    answer_line answer;
     if (!ask(in, out, answer))
       return dialog_outcome::output_failed;
     const kit::auto_base_number number =
-        kit::read_auto_base_number(answer.data());
+        kit::read_auto_base_number(answer.kept());
     if (number.length == 0)
       break;
-    if (!rename_turn(table, number.value, in, out, modified)) {
+    const long selected = selected_number(answer, number, table.field_count);
+    if (!rename_turn(table, selected, in, out, modified))
       return dialog_outcome::output_failed;
-    }
   }
   if (!modified)
     return dialog_outcome::unchanged;

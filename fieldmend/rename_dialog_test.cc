@@ -28,13 +28,17 @@ struct loaded_table {
   field_table table;
 };
 
-// Loads a table built from fields; fails the test unless it loads.
-void load(const std::vector<test_field>& fields, loaded_table& loaded) {
-  loaded.file = std::stringstream(
-      table_bytes(fields), std::ios::in | std::ios::out | std::ios::binary);
+// Loads a table of these bytes; fails the test unless it loads.
+void load(const std::string& bytes, loaded_table& loaded) {
+  loaded.file =
+      std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
   ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
   ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
             load_status::ok);
+}
+
+void load(const std::vector<test_field>& fields, loaded_table& loaded) {
+  load(table_bytes(fields), loaded);
 }
 
 struct dialog_run {
@@ -43,10 +47,9 @@ struct dialog_run {
   std::vector<std::string> names;
 };
 
-dialog_run run_dialog(const std::vector<test_field>& fields,
-                      const std::string& answers) {
+dialog_run run_dialog(const std::string& table, const std::string& answers) {
   loaded_table loaded;
-  load(fields, loaded);
+  load(table, loaded);
   dialog_run run;
   std::istringstream in(answers);
   {
@@ -60,62 +63,96 @@ dialog_run run_dialog(const std::vector<test_field>& fields,
   return run;
 }
 
-TEST(NameTests, WhitespaceAndPunctuation) {
+dialog_run run_dialog(const std::vector<test_field>& fields,
+                      const std::string& answers) {
+  return run_dialog(table_bytes(fields), answers);
+}
+
+TEST(NameTests, WhitespacePunctuationAndControlCharacters) {
   struct {
     std::string text;
     bool no_whitespace;
     bool no_punctuation;
+    bool no_control;
   } cases[] = {
-      {"", true, true},          {"AREA_2", true, true},
-      {"1ST", true, true},       {"MY NAME", false, true},
-      {"A\tB", false, true},     {"A\vB\fC", false, true},
-      {"AB\r", false, true},     {"AREA-2", true, false},
-      {"A.B", true, false},      {"~", true, false},
-      {"_", true, true},         {"A B-C", false, false},
-      {"\xE9t\xE9", true, true}, {"\x7F", true, true},
+      {"", true, true, true},          {"AREA_2", true, true, true},
+      {"1ST", true, true, true},       {"MY NAME", false, true, true},
+      {"A\tB", false, true, true},     {"A\vB\fC", false, true, true},
+      {"AB\r", false, true, true},     {"AREA-2", true, false, true},
+      {"A.B", true, false, true},      {"~", true, false, true},
+      {"_", true, true, true},         {"A B-C", false, false, true},
+      {"\xE9t\xE9", true, true, true}, {"\x7F", true, true, false},
+      {"A\x01", true, true, false},    {"\x1F", true, true, false},
+      {"\x1B[1m", true, false, false}, {"A\0B"s, true, true, false},
+      {"A\0 B"s, false, true, false},  {"A\0-"s, true, false, false},
+      {"\x80\xFF", true, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(has_no_whitespace(c.text.c_str()), c.no_whitespace);
-    EXPECT_EQ(has_no_punctuation(c.text.c_str()), c.no_punctuation);
+    EXPECT_EQ(has_no_whitespace(c.text), c.no_whitespace);
+    EXPECT_EQ(has_no_punctuation(c.text), c.no_punctuation);
+    EXPECT_EQ(has_no_control_characters(c.text), c.no_control);
   }
 }
 
-TEST(ReadAnswer, ReadsAtMostFifteenCharactersPerAnswer) {
+struct kept_answer {
+  std::string kept;
+  bool cut = false;
+};
+
+TEST(ReadAnswer, ReadsOneWholeLinePerAnswer) {
   struct {
     const char* label;
     std::string input;
-    std::vector<std::string> answers;
+    std::vector<kept_answer> answers;
   } cases[] = {
-      {"short lines", "2\nNAME_2\n", {"2\n", "NAME_2\n", ""}},
-      {"17 characters in two pieces",
-       "ABCDEFGHIJKLMNOPQ\n",
-       {"ABCDEFGHIJKLMNO", "PQ\n", ""}},
-      {"15 characters leave the line feed",
-       "ABCDEFGHIJKLMNO\n",
-       {"ABCDEFGHIJKLMNO", "\n", ""}},
-      {"14 characters and the line feed fit",
+      {"short lines", "2\nNAME_2\n", {{"2\n"}, {"NAME_2\n"}, {""}}},
+      {"17 characters are one answer",
+       "ABCDEFGHIJKLMNOPQ\n3\n",
+       {{"ABCDEFGHIJKLMNO", true}, {"3\n"}, {""}}},
+      {"15 characters and the line feed",
+       "ABCDEFGHIJKLMNO\ny",
+       {{"ABCDEFGHIJKLMNO"}, {"y"}, {""}}},
+      {"14 characters and the line feed",
        "ABCDEFGHIJKLMN\ny",
-       {"ABCDEFGHIJKLMN\n", "y", ""}},
-      {"last line without line feed", "yes", {"yes", "", ""}},
-      {"no input at all", "", {"", "", ""}},
-      {"carriage return kept", "AB\r\n", {"AB\r\n", ""}},
+       {{"ABCDEFGHIJKLMN\n"}, {"y"}}},
+      {"whitespace past the kept bytes is no cut",
+       "ABCDEFGHIJ      \t  \r\nx\n",
+       {{"ABCDEFGHIJ     "}, {"x\n"}}},
+      {"a line of any length",
+       std::string(100000, 'A') + "\nB\n",
+       {{"AAAAAAAAAAAAAAA", true}, {"B\n"}, {""}}},
+      {"a long last line without line feed",
+       std::string(20, 'Z'),
+       {{"ZZZZZZZZZZZZZZZ", true}, {""}}},
+      {"leading whitespace kept as its first byte",
+       "      \t     NAME  \n\t\t 7\n",
+       {{" NAME  \n"}, {"\t7\n"}}},
+      {"far indented name", std::string(40, ' ') + "NAME_2\n", {{" NAME_2\n"}}},
+      {"blank line", "   \n\n", {{" \n"}, {"\n"}, {""}}},
+      {"NUL bytes kept", "A\0B\n"s, {{"A\0B\n"s}}},
+      {"last line without line feed", "yes", {{"yes"}, {""}, {""}}},
+      {"no input at all", "", {{""}, {""}}},
+      {"carriage return kept", "AB\r\n", {{"AB\r\n"}, {""}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::istringstream in(c.input);
     for (const auto& expected : c.answers) {
-      answer_buffer answer;
-      answer.fill('#');
-      EXPECT_EQ(read_answer(in, answer), expected.size());
-      EXPECT_EQ(std::string(answer.data()), expected);
+      answer_line answer;
+      answer.text.fill('#');
+      answer.cut = !expected.cut;
+      read_answer(in, answer);
+      EXPECT_EQ(answer.kept(), expected.kept);
+      EXPECT_EQ(answer.cut, expected.cut);
+      EXPECT_EQ(answer.text[answer.length], '\0');
     }
   }
 }
 
 TEST(CleanNewName, DropsLineEndAndOuterWhitespace) {
   struct {
-    std::string answer;
+    std::string line;
     std::string name;
   } cases[] = {
       {"  Area_2 \r\n", "Area_2"},
@@ -127,24 +164,24 @@ TEST(CleanNewName, DropsLineEndAndOuterWhitespace) {
       {"AB\r\r\n", "AB"},
       {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
       {"area", "area"},
+      {"A\0B\n"s, "A\0B"s},
+      {std::string(30, ' ') + "NAME\t \n", "NAME"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    answer_buffer answer{};
-    c.answer.copy(answer.data(), answer_capacity);
-    name_buffer name;
-    name.fill('#');
-    clean_new_name(answer, name);
-    EXPECT_EQ(std::string(name.data()), c.name);
+    SCOPED_TRACE(c.line);
+    std::istringstream in(c.line);
+    answer_line answer;
+    read_answer(in, answer);
+    EXPECT_EQ(clean_new_name(answer), c.name);
   }
 }
 
-TEST(CheckNewName, AppliesFiveTestsInOrder) {
+TEST(CheckNewName, AppliesTestsInOrder) {
   loaded_table loaded;
   load(three_fields(), loaded);
   struct {
     int selected;
-    const char* name;
+    std::string name;
     name_check check;
     int other;
   } cases[] = {
@@ -164,6 +201,14 @@ TEST(CheckNewName, AppliesFiveTestsInOrder) {
       {1, "AREA1", name_check::accepted, -1},
       {1, "ARE", name_check::accepted, -1},
       {2, "\xC4REA", name_check::accepted, -1},
+      {2, "NA\x01ME", name_check::has_control_characters, -1},
+      {2, "NAME\x7F", name_check::has_control_characters, -1},
+      {2, "NA\0ME"s, name_check::has_control_characters, -1},
+      {2, "\0"s, name_check::has_control_characters, -1},
+      {2, "AREA\0"s, name_check::has_control_characters, -1},
+      {2, "A B\x01", name_check::has_whitespace, -1},
+      {2, "A-\x01", name_check::has_punctuation, -1},
+      {2, "ABCDEFGHIJ\x01", name_check::too_long, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +219,15 @@ TEST(CheckNewName, AppliesFiveTestsInOrder) {
       EXPECT_EQ(verdict.other_field, c.other);
     }
   }
+}
+
+// A name that holds a control byte is refused as such even when another
+// field, damaged, carries the same bytes.
+TEST(CheckNewName, ControlCharactersBeforeOtherFieldsNames) {
+  loaded_table loaded;
+  load({{"A\x01"}, {"B"}}, loaded);
+  EXPECT_EQ(check_new_name(loaded.table, 1, "a\x01").check,
+            name_check::has_control_characters);
 }
 
 TEST(CheckNewName, ElevenByteNameWithoutNulIsComparedWhole) {
@@ -246,6 +300,11 @@ TEST(RunRenameDialog, FieldNumberForms) {
       {"999999999999999\n", -2},
       {"-99999999999999\n", -2},
       {"4294967298\n", -2},
+      {"000000000000002\n", 2},
+      {"0000000000000002\n", -2},
+      {std::string(40, ' ') + "7\n", 7},
+      {"2" + std::string(40, 'x') + "\n", 2},
+      {std::string(40, 'q') + "\n", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -281,6 +340,21 @@ TEST(RunRenameDialog, EachRefusalLeavesTableAsItWas) {
       {"AREA-2\n",
        "Sorry, field names cannot contain punctuation.  Name not changed.\n"},
       {"Name\n", "Sorry, that name matches field 0.  Name not changed.\n"},
+      {"LONGFIELDNAME_X1\n",
+       "Sorry, new name must be 10 characters or less.  Name not changed.\n"},
+      {std::string(70000, 'B') + "\n",
+       "Sorry, new name must be 10 characters or less.  Name not changed.\n"},
+      {std::string(20, ' ') + "AB" + std::string(20, ' ') + "CD\n",
+       "Sorry, new name must be 10 characters or less.  Name not changed.\n"},
+      {"NA\x01ME\n",
+       "Sorry, field name cannot contain control characters.  Name not "
+       "changed.\n"},
+      {"NA\0ME\n"s,
+       "Sorry, field name cannot contain control characters.  Name not "
+       "changed.\n"},
+      {"\x7F\n",
+       "Sorry, field name cannot contain control characters.  Name not "
+       "changed.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name_answer);
@@ -340,15 +414,69 @@ TEST(RunRenameDialog, CollisionsFollowEarlierRenames) {
   EXPECT_EQ(run.outcome, dialog_outcome::not_saved);
 }
 
-TEST(RunRenameDialog, LongAnswerIsReadInPieces) {
+// Once the rest of a long name was left for the next prompt: "X1" there
+// picked field 1 and NEWNAME renamed it.
+TEST(RunRenameDialog, LongAnswerNeverSpillsIntoNextPrompt) {
   const dialog_run run =
-      run_dialog(three_fields(), "2\nABCDEFGHIJKLMNOPQ\n3\n");
+      run_dialog(three_fields(), "0\nLONGFIELDNAME_X1\nNEWNAME\n");
   EXPECT_EQ(run.output,
             turn_prompt +
                 "Old name is NAME; Enter new name: Sorry, new name must be 10 "
                 "characters or less.  Name not changed.\n"s +
                 turn_prompt);
   EXPECT_EQ(run.outcome, dialog_outcome::unchanged);
+  EXPECT_EQ(run.names, (std::vector<std::string>{"NAME", "AREA", "NAME"}));
+}
+
+TEST(RunRenameDialog, WholeLineIsJudged) {
+  const dialog_run run = run_dialog(
+      three_fields(), std::string(30, ' ') + "2\n" + std::string(30, '\t') +
+                          "NAME_2" + std::string(30, ' ') + "\r\n\n" + "y" +
+                          std::string(30, 'x') + "\n");
+  EXPECT_EQ(run.outcome, dialog_outcome::save_requested);
+  EXPECT_EQ(run.names, (std::vector<std::string>{"NAME", "AREA", "NAME_2"}));
+}
+
+// Slots at and behind the terminator, and every slot of a table with
+// 48-byte descriptors, are listed but not offered for a new name.
+TEST(RunRenameDialog, RefusesFieldsThatCannotBeRenamed) {
+  const std::string behind =
+      "Sorry, field 3 lies behind the end of the field descriptors.  Name "
+      "not changed.\n";
+  const std::string wide =
+      "Sorry, this table's field descriptors are not 32 bytes long.  Name "
+      "not changed.\n";
+  struct {
+    const char* label;
+    char version;
+    std::string answers;
+    std::string output;
+  } cases[] = {
+      {"the terminator slot", 0x03, "3\nX\n\n",
+       turn_prompt + behind + turn_prompt},
+      {"the last slot behind it", 0x03, "10\n\n",
+       turn_prompt +
+           "Sorry, field 10 lies behind the end of the field descriptors.  "
+           "Name not changed.\n"s +
+           turn_prompt},
+      {"a field before it", 0x30, "2\n\n",
+       turn_prompt +
+           "Old name is NAME; Enter new name: Sorry, no new name given.  "
+           "Name not changed.\n"s +
+           turn_prompt},
+      {"version 0x04", 0x04, "0\nX\n\n", turn_prompt + wide + turn_prompt},
+      {"version 0x8C", static_cast<char>(0x8C), "3\n\n",
+       turn_prompt + wide + turn_prompt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string table =
+        table_bytes(three_fields(), "\r" + std::string(263, '\0'));
+    table[0] = c.version;
+    const dialog_run run = run_dialog(table, c.answers);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.outcome, dialog_outcome::unchanged);
+  }
 }
 
 TEST(RunRenameDialog, EndOfInputAtNewNameGivesNoName) {
@@ -419,7 +547,7 @@ TEST(RunRenameDialog, ReadErrorIsAnEmptyAnswer) {
 }
 
 TEST(RunRenameDialog, TableWithoutFieldsRefusesEveryNumber) {
-  const dialog_run run = run_dialog({}, "0\n\n");
+  const dialog_run run = run_dialog(std::vector<test_field>{}, "0\n\n");
   EXPECT_EQ(run.output,
             turn_prompt +
                 "Sorry, there is no field with that number.  Name not "

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ using fieldmend::testing::table_bytes;
 using fieldmend::testing::three_fields;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
+using namespace std::string_literals;
 
 const std::string banner =
     "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n";
@@ -144,6 +146,31 @@ TEST(FieldmendCli, UsageAndDialog) {
        "",
        0,
        {}},
+      {"a long answer is one answer, never two",
+       {"t.dbf"},
+       "0\nLONGFIELDNAME_X1\nNEWNAME\n",
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Old name is NAME; Enter new name: Sorry, new name must be 10 "
+           "characters or less.  Name not changed.\n" +
+           turn_prompt,
+       "",
+       0,
+       {}},
+      {"control bytes refused, then a good name saved",
+       {"t.dbf"},
+       "2\nNAME\x01\n2\nNA\0ME_2\n2\nNAME_2\n\ny\n"s,
+       {{"t.dbf", table}},
+       banner + three_field_listing + turn_prompt +
+           "Old name is NAME; Enter new name: Sorry, field name cannot "
+           "contain control characters.  Name not changed.\n" +
+           turn_prompt +
+           "Old name is NAME; Enter new name: Sorry, field name cannot "
+           "contain control characters.  Name not changed.\n" +
+           turn_prompt + renamed_to_name_2 + turn_prompt + closing_question,
+       "",
+       0,
+       {{"t.dbf", renamed_table()}}},
       {"field number out of range",
        {"t.dbf"},
        "3\n-1\n\n",
@@ -201,8 +228,7 @@ TEST(FieldmendCli, RefusesWhatIsNoTable) {
        {"x.dbf"},
        "0\nNEW\n\ny\n",
        {{"x.dbf", table.substr(0, 128)}},
-       banner + three_field_listing.substr(0, 20) +
-           "Error: input file x.dbf ends inside its header region\n",
+       "Error: input file x.dbf ends inside its header region\n",
        "",
        1,
        {}},
@@ -246,6 +272,81 @@ TEST(FieldmendCli, RefusesTableWithoutWritePermission) {
   EXPECT_EQ(dir.read("ro.dbf"), table);
 }
 
+// Equal bytes; otherwise the first offset where they differ, not the whole
+// of two large tables.
+::testing::AssertionResult same_bytes(const std::optional<std::string>& a,
+                                      const std::string& b) {
+  if (!a)
+    return ::testing::AssertionFailure() << "file missing";
+  if (*a == b)
+    return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < a->size() && at < b.size() && (*a)[at] == b[at])
+    ++at;
+  return ::testing::AssertionFailure()
+         << "lengths " << a->size() << " and " << b.size()
+         << ", first difference at offset " << at;
+}
+
+std::string corpus_table(const char* name) {
+  const auto bytes = kit::testing::read_file(kit::testing::fixture_dir() /
+                                             "corpus" / "dbf" / name);
+  EXPECT_TRUE(bytes) << name;
+  return bytes.value_or("");
+}
+
+// A real table with 145 fields, the terminator in slot 145 and a 263-byte
+// block behind it: slots 145 to 152 are listed but cannot be renamed, and
+// renaming field 144 writes its name field alone.
+TEST(FieldmendCli, RefusesSlotsBehindTheTerminator) {
+  const std::string table = corpus_table("rubydbf_dbase_30.dbf");
+  ASSERT_EQ(table.substr(4672, 1), "\r");
+  scratch_dir dir("terminator");
+  dir.write("t.dbf", table);
+  const auto r =
+      dir.run("fieldmend", {"t.dbf"}, "145\n152\n144\nPPID_2\n\ny\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find(text_stream("144:       PPID C 3871 36  0\n"
+                                   "145:          \r \0    0  0  0\n"s)),
+            std::string::npos);
+  EXPECT_NE(r.out.find(text_stream(
+                turn_prompt +
+                "Sorry, field 145 lies behind the end of the field "
+                "descriptors.  Name not changed.\n" +
+                turn_prompt +
+                "Sorry, field 152 lies behind the end of the field "
+                "descriptors.  Name not changed.\n" +
+                turn_prompt +
+                "Old name is PPID; Enter new name: Ok, new name for field 144 "
+                "is PPID_2\n")),
+            std::string::npos);
+  std::string expected = table;
+  expected.replace(32 + 32 * 144, 11, std::string("PPID_2\0\0\0\0\0", 11));
+  EXPECT_TRUE(same_bytes(dir.read("t.dbf"), expected));
+}
+
+// A table with 48-byte descriptors: the 32-byte listing is garbage, and no
+// slot can be renamed.
+TEST(FieldmendCli, RefusesEveryFieldOfWideDescriptors) {
+  const std::string table = corpus_table("rubydbf_dbase_8c.dbf");
+  scratch_dir dir("wide descriptors");
+  dir.write("t.dbf", table);
+  const auto r = dir.run("fieldmend", {"t.dbf"}, "0\n14\n\n");
+  const std::string refusal =
+      "Sorry, this table's field descriptors are not 32 bytes long.  Name not "
+      "changed.\n";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(text_stream("Number of fields: 26\n"
+                                   "0:   DB437US0 \0    0  0  0\n"s)),
+            std::string::npos);
+  const std::string tail =
+      turn_prompt + refusal + turn_prompt + refusal + turn_prompt;
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), text_stream(tail));
+  EXPECT_TRUE(same_bytes(dir.read("t.dbf"), table));
+}
+
 // A real table with two fields named Point_ID (numbers 0 and 30); renaming
 // the second gives, byte for byte, the table as repaired by other tools.
 TEST(FieldmendCli, RepairsRealTwinFields) {
@@ -272,6 +373,263 @@ TEST(FieldmendCli, RepairsRealTwinFields) {
   EXPECT_NE(r.out.find(text_stream("Ok, new name for field 30 is Point_ID2\n")),
             std::string::npos);
   EXPECT_EQ(dir.read("twin.dbf"), fixed);
+}
+
+const std::string usage_lines =
+    "  Rename fields in a DBF file.  Useful for fixing identical field "
+    "names.\n"
+    "Usage: ./fieldmend input_file.dbf\n"
+    "  The program carries out a dialog with the user at the command line.\n"
+    "   or: ./fieldmend -l TABLE...\n"
+    "   or: ./fieldmend [-n] -r OLD=NEW [-r OLD=NEW]... TABLE...\n";
+
+// Two fields, ID and CODE, for the cases with more than one table.
+std::string two_field_table() {
+  return table_bytes({{"ID", 'N', 1, 9, 0}, {"CODE", 'C', 10, 4, 0}});
+}
+
+std::string with_name(std::string bytes, int field, const char* name) {
+  std::string name_field(11, '\0');
+  name_field.replace(0, std::string_view(name).size(), name);
+  bytes.replace(32 + 32 * static_cast<std::size_t>(field), 11, name_field);
+  return bytes;
+}
+
+TEST(FieldmendCli, ListsTables) {
+  const std::string table = table_bytes(three_fields());
+  const std::string two = two_field_table();
+  const std::string two_listing =
+      "Number of fields: 2\n"
+      "0:         ID N    1  9  0\n"
+      "1:       CODE C   10  4  0\n";
+  run_cases({
+      {"two tables, standard input not read",
+       {"-l", "t.dbf", "u.dbf"},
+       "2\nNAME_2\n\ny\n",
+       {{"t.dbf", table}, {"u.dbf", two}},
+       banner + "t.dbf:\n" + three_field_listing + "u.dbf:\n" + two_listing,
+       "",
+       0,
+       {}},
+      {"the others listed after failures",
+       {"-l", "missing.dbf", "t.dbf", "x.dbf", "short.dbf", "u.dbf"},
+       "",
+       {{"t.dbf", table},
+        {"x.dbf", "not a table"},
+        {"short.dbf", table.substr(0, 100)},
+        {"u.dbf", two}},
+       banner + "t.dbf:\n" + three_field_listing + "u.dbf:\n" + two_listing,
+       "Error: could not open input file missing.dbf\n"
+       "Error: input file x.dbf is not a DBF table\n"
+       "Error: input file short.dbf ends inside its header region\n",
+       1,
+       {}},
+      {"a table whose name begins with -",
+       {"-l", "--", "-t.dbf"},
+       "",
+       {{"-t.dbf", table}},
+       banner + "-t.dbf:\n" + three_field_listing,
+       "",
+       0,
+       {}},
+  });
+}
+
+TEST(FieldmendCli, RenamesFromTheCommandLine) {
+  const std::string table = table_bytes(three_fields());
+  const std::string two = two_field_table();
+  const std::string ambiguous =
+      "t.dbf: NAME=N: Sorry, that name matches fields 0 and 2; give a field "
+      "number.  Name not changed.\n";
+  run_cases({
+      {"by name",
+       {"-r", "AREA=SIZE", "t.dbf"},
+       "",
+       {{"t.dbf", table}},
+       "t.dbf: field 1 AREA -> SIZE\n",
+       "",
+       0,
+       {{"t.dbf", with_name(table, 1, "SIZE")}}},
+      {"by number",
+       {"-r", "2=NAME_2", "t.dbf"},
+       "",
+       {{"t.dbf", table}},
+       "t.dbf: field 2 NAME -> NAME_2\n",
+       "",
+       0,
+       {{"t.dbf", renamed_table()}}},
+      {"a name that two fields carry",
+       {"-r", "NAME=N", "t.dbf"},
+       "",
+       {{"t.dbf", table}},
+       "",
+       ambiguous,
+       1,
+       {}},
+      {"refused in the middle of several: nothing written",
+       {"-r", "AREA=SIZE", "-r", "NAME=N", "-r", "2=NAME_2", "t.dbf"},
+       "",
+       {{"t.dbf", table}},
+       "",
+       ambiguous,
+       1,
+       {}},
+      {"a swap through a temporary name",
+       {"-r", "ID=TMP", "-r", "CODE=ID", "-r", "TMP=CODE", "u.dbf"},
+       "",
+       {{"u.dbf", two}},
+       "u.dbf: field 0 ID -> TMP\n"
+       "u.dbf: field 1 CODE -> ID\n"
+       "u.dbf: field 0 TMP -> CODE\n",
+       "",
+       0,
+       {{"u.dbf", with_name(with_name(two, 0, "CODE"), 1, "ID")}}},
+      {"a dry run writes nothing",
+       {"-n", "-r", "2=NAME_2", "-r", "area=Area", "t.dbf"},
+       "",
+       {{"t.dbf", table}},
+       "t.dbf: field 2 NAME -> NAME_2\n"
+       "t.dbf: field 1 AREA -> Area\n",
+       "",
+       0,
+       {}},
+      {"a dry run reports the same refusal",
+       {"-n", "-r", "NAME=N", "t.dbf"},
+       "",
+       {{"t.dbf", table}},
+       "",
+       ambiguous,
+       1,
+       {}},
+      {"several tables, one refused, one missing",
+       {"-r", "CODE=KEY", "u.dbf", "t.dbf", "missing.dbf", "v.dbf"},
+       "",
+       {{"u.dbf", two}, {"t.dbf", table}, {"v.dbf", two}},
+       "u.dbf: field 1 CODE -> KEY\n"
+       "v.dbf: field 1 CODE -> KEY\n",
+       "t.dbf: CODE=KEY: Sorry, there is no field of that name.  Name not "
+       "changed.\n"
+       "Error: could not open input file missing.dbf\n",
+       1,
+       {{"u.dbf", with_name(two, 1, "KEY")},
+        {"v.dbf", with_name(two, 1, "KEY")}}},
+      {"a new name refused by the dialog's tests",
+       {"-r", "1=AREA_2", "-r", "1=NAME", "t.dbf"},
+       "",
+       {{"t.dbf", table}},
+       "",
+       "t.dbf: 1=NAME: Sorry, that name matches field 0.  Name not "
+       "changed.\n",
+       1,
+       {}},
+      {"a table whose name begins with -",
+       {"-r", "2=NAME_2", "--", "-t.dbf", "./-u.dbf"},
+       "",
+       {{"-t.dbf", table}, {"-u.dbf", table}},
+       "-t.dbf: field 2 NAME -> NAME_2\n"
+       "./-u.dbf: field 2 NAME -> NAME_2\n",
+       "",
+       0,
+       {{"-t.dbf", renamed_table()}, {"-u.dbf", renamed_table()}}},
+      {"the dialog for a table after --",
+       {"--", "-t.dbf"},
+       "2\nNAME_2\n\ny\n",
+       {{"-t.dbf", table}},
+       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+           turn_prompt + closing_question,
+       "",
+       0,
+       {{"-t.dbf", renamed_table()}}},
+  });
+}
+
+TEST(FieldmendCli, MalformedCommandLinesOpenNoTable) {
+  const std::string table = table_bytes(three_fields());
+  struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{"-x", "t.dbf"}, "Error: unknown option -x\n"},
+      {{"-lx", "t.dbf"}, "Error: unknown option -x\n"},
+      {{"--bogus", "t.dbf"}, "Error: unknown option --bogus\n"},
+      {{"-r"}, "Error: -r needs an argument OLD=NEW\n"},
+      {{"-r", "t.dbf"}, "Error: -r t.dbf: not of the form OLD=NEW\n"},
+      {{"-r", "AREA", "t.dbf"}, "Error: -r AREA: not of the form OLD=NEW\n"},
+      {{"-r", "=SIZE", "t.dbf"}, "Error: -r =SIZE: not of the form OLD=NEW\n"},
+      {{"-r", "AREA=", "t.dbf"}, "Error: -r AREA=: not of the form OLD=NEW\n"},
+      {{"-l"}, "Error: no table given\n"},
+      {{"-r", "AREA=SIZE"}, "Error: no table given\n"},
+      {{"-n", "t.dbf"}, "Error: -n goes only with -r\n"},
+      {{"-l", "-r", "AREA=SIZE", "t.dbf"},
+       "Error: -l and -r do not go together\n"},
+  };
+  std::vector<cli_case> runs;
+  for (const auto& c : cases) {
+    std::string label;
+    for (const auto& arg : c.args)
+      label += arg + " ";
+    runs.push_back({label,
+                    c.args,
+                    "2\nNAME_2\n\ny\n",
+                    {{"t.dbf", table}},
+                    "",
+                    c.problem + usage_lines,
+                    1,
+                    {}});
+  }
+  run_cases(runs);
+}
+
+TEST(FieldmendCli, Help) {
+  const std::string help =
+      banner + usage_lines +
+      "Options (before the tables):\n"
+      "  -l          list the fields of each table; no dialog, nothing "
+      "written\n"
+      "  -r OLD=NEW  rename field OLD (its number or its current name) to "
+      "NEW;\n"
+      "              repeat for more; a table gets all its renames or none\n"
+      "  -n          with -r: check and report the renames, but write "
+      "nothing\n"
+      "  -h, --help  show this help\n"
+      "  --          end of the options, for a table whose name begins with "
+      "-\n";
+  run_cases({
+      {"-h", {"-h"}, "", {}, help, "", 0, {}},
+      {"--help before a table",
+       {"--help", "t.dbf"},
+       "",
+       {{"t.dbf", "x"}},
+       help,
+       "",
+       0,
+       {}},
+      {"-h after -l", {"-l", "-h"}, "", {}, help, "", 0, {}},
+  });
+}
+
+// The real table with two fields named Point_ID: the name is ambiguous, the
+// number is not, and the result is the table as repaired by other tools.
+TEST(FieldmendCli, RenamesRealTwinFieldsByNumber) {
+  const auto twin =
+      kit::testing::read_file(kit::testing::fixture_dir() / ".." / ".." /
+                              "examples" / "twin_fields.dbf");
+  ASSERT_TRUE(twin);
+  const std::string fixed = corpus_table("dbffile_dbase_03_fixed.dbf");
+  scratch_dir dir("twin by number");
+  dir.write("twin.dbf", *twin);
+  auto r = dir.run("fieldmend", {"-r", "point_id=Point_ID2", "twin.dbf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, text_stream("twin.dbf: point_id=Point_ID2: Sorry, that "
+                               "name matches fields 0 and 30; give a field "
+                               "number.  Name not changed.\n"));
+  EXPECT_TRUE(same_bytes(dir.read("twin.dbf"), *twin));
+  r = dir.run("fieldmend", {"-r", "30=Point_ID2", "twin.dbf"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, text_stream("twin.dbf: field 30 Point_ID -> Point_ID2\n"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(same_bytes(dir.read("twin.dbf"), fixed));
 }
 
 }  // namespace

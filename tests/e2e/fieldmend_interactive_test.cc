@@ -134,6 +134,44 @@ TEST(FieldmendInteractive, EachPromptIsVisibleBeforeItsAnswer) {
   EXPECT_EQ(dir.read("t.dbf"), expected);
 }
 
+// Another program appends a record while the dialog waits at the save
+// question, raising the record count and the date; the answer is written
+// only after the append. The save must keep both and the new record.
+TEST(FieldmendInteractive, SaveKeepsRecordAppendedMeanwhile) {
+  scratch_dir dir("append during dialog");
+  const std::string table = table_bytes(three_fields(), "\r", " ab\x1a");
+  dir.write("t.dbf", table);
+  const child_process child = start(dir, "t.dbf");
+  ASSERT_GT(child.pid, 0);
+  say(child.to_child, "2\nNAME_2\n\n");
+  const std::string question = "Save these in the file? [y/N]: ";
+  const std::string seen = read_until(child.from_child, question);
+  ASSERT_GE(seen.size(), question.size());
+  ASSERT_EQ(seen.substr(seen.size() - question.size()), question);
+
+  const int other = open(dir.file("t.dbf").c_str(), O_WRONLY);
+  ASSERT_GE(other, 0);
+  const char header_update[] = {126, 12, 16, 3};  // 2026-12-16, 3 records
+  ASSERT_EQ(pwrite(other, header_update, 4, 1), 4);
+  const std::string record = " cd\x1a";
+  const auto end = static_cast<off_t>(table.size() - 1);  // over the old 0x1A
+  ASSERT_EQ(pwrite(other, record.data(), record.size(), end),
+            static_cast<ssize_t>(record.size()));
+  ASSERT_EQ(close(other), 0);
+
+  say(child.to_child, "y\n");
+  close(child.to_child);
+  EXPECT_EQ(read_until(child.from_child, "\x04"), "");
+  close(child.from_child);
+  EXPECT_EQ(wait_for(child.pid), 0);
+
+  std::string expected = table;
+  expected.replace(1, 4, std::string(header_update, 4));
+  expected.replace(expected.size() - 1, 1, record);
+  expected.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
+  EXPECT_EQ(dir.read("t.dbf"), expected);
+}
+
 // When the prompts cannot be shown, the user has not seen the save question:
 // nothing is saved, whatever the input says.
 TEST(FieldmendInteractive, UnwritableOutputSavesNothing) {

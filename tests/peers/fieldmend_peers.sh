@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Tables written by GDAL and shapelib, renamed through fieldmend's dialog and
-# read back by the same tools: they must show the new names and exactly the
-# old records, and the file must keep its length and every byte behind the
-# header region. Without GDAL or shapelib the test reports itself skipped
-# (status 77); scripts/setup installs both.
+# through -r, and read back by the same tools: they must show the new names
+# and exactly the old records, and the file must keep its length and every
+# byte behind the header region. Without GDAL or shapelib the test reports
+# itself skipped (status 77); scripts/setup installs both.
 set -euo pipefail
 
 fieldmend="${KIT_PROGRAM_DIR:?run this test through ctest}/fieldmend"
@@ -116,5 +116,47 @@ grep -qx "Field 30: Type=N/Integer, Title=\`Point_ID2', Width=9, Decimals=0" act
 ogrinfo -al -q twin.dbf >actual.txt
 grep -q '^  Point_ID2 (Integer) = 401$' actual.txt ||
   fail "ogrinfo lacks Point_ID2"
+
+# The same tables renamed from the command line: by name and by number, a
+# refused rename leaving its table untouched, and several tables at once.
+ogr2ogr -f "ESRI Shapefile" towns_r.dbf towns.csv 2>/dev/null
+cp towns_r.dbf before/
+"$fieldmend" -r population=pop_2010 -r 1=pop_2020 towns_r.dbf >renames.out ||
+  fail "fieldmend -r towns_r.dbf ended with status $?"
+printf '%s\n' 'towns_r.dbf: field 0 population -> pop_2010' \
+  'towns_r.dbf: field 1 populati_1 -> pop_2020' | diff - renames.out ||
+  fail "fieldmend -r reported other renames"
+same_except_names before/towns_r.dbf towns_r.dbf 0 1
+ogrinfo -al -q towns_r.dbf | sed 's/towns_r/towns/' >actual.txt
+diff expected.txt actual.txt || fail "ogrinfo reads other names or records after -r"
+
+dbfcreate parcels_a.dbf -s NAME 20 -n AREA 12 3 -s NAME 10
+dbfadd parcels_a.dbf "Alpha" 1.5 "x"
+dbfadd parcels_a.dbf "Beta" 22.25 "yy"
+cp parcels_a.dbf parcels_b.dbf
+cp parcels_a.dbf before/
+status=0
+"$fieldmend" -r NAME=NAME_2 parcels_a.dbf 2>refused.err || status=$?
+[ "$status" = 1 ] || fail "an ambiguous name was not refused (status $status)"
+grep -qx "parcels_a.dbf: NAME=NAME_2: Sorry, that name matches fields 0 and 2; give a field number.  Name not changed." refused.err ||
+  fail "the ambiguous name was refused with another message"
+cmp -s before/parcels_a.dbf parcels_a.dbf || fail "a refused -r changed its table"
+"$fieldmend" -r 2=NAME_2 -r area=AREA_KM2 parcels_a.dbf parcels_b.dbf >renames.out ||
+  fail "fieldmend -r parcels ended with status $?"
+for table in parcels_a.dbf parcels_b.dbf; do
+  same_except_names before/parcels_a.dbf $table 1 2
+  dbfdump -h $table >actual.txt
+  head -3 actual.txt >fields.txt
+  printf '%s\n' "Field 0: Type=C/String, Title=\`NAME', Width=20, Decimals=0" \
+    "Field 1: Type=N/Double, Title=\`AREA_KM2', Width=12, Decimals=3" \
+    "Field 2: Type=C/String, Title=\`NAME_2', Width=10, Decimals=0" |
+    diff - fields.txt || fail "dbfdump reads other field descriptors of $table"
+  diff <(dbfdump before/parcels_a.dbf | tail -n +2) \
+    <(dbfdump $table | tail -n +2) || fail "dbfdump reads other records of $table"
+  ogrinfo -al -q $table >actual.txt
+  grep -q '^  AREA_KM2 (Real) = 22.250$' actual.txt ||
+    fail "ogrinfo lacks AREA_KM2 in $table"
+done
+[ "$(wc -l <renames.out)" = 4 ] || fail "fieldmend -r reported $(wc -l <renames.out) renames, not 4"
 
 echo "fieldmend peers: GDAL and shapelib read every renamed table"
