@@ -58,59 +58,43 @@ void scan_line_references(char* text, const reference_handler& hand_over) {
   }
 }
 
-bool reference_accumulator::append(const char* bytes, std::size_t size) {
-  if (capacity_ - size_ <= size) {
-    std::size_t capacity = capacity_ == 0 ? initial_capacity : capacity_;
-    while (capacity - size_ <= size)
-      capacity *= 2;
-    auto* grown = static_cast<char*>(std::realloc(storage_.get(), capacity));
-    if (grown == nullptr)
-      return false;
-    static_cast<void>(storage_.release());
-    storage_.reset(grown);
-    capacity_ = capacity;
-  }
-  std::memcpy(storage_.get() + size_, bytes, size);
-  size_ += size;
-  storage_.get()[size_] = '\0';
-  return true;
-}
-
-void reference_accumulator::clear() {
-  size_ = 0;
-  if (storage_)
-    storage_.get()[0] = '\0';
-}
-
-bool scan_paragraph_references(char* text, const reference_handler& hand_over) {
+void scan_paragraph_references(char* text, const reference_handler& hand_over) {
   char* const end = text + std::strlen(text);
-  reference_accumulator accumulator;
+  // The paragraph being joined runs from joined to out; null when none is.
+  // A line's end is at least one byte, the line feed, so the joiner always
+  // fits in front of the next line and out never passes the reading position.
+  char* joined = nullptr;
+  char* out = nullptr;
   char* p = text;
   while (p != end) {
     while (*p == ' ' || *p == '\t')
       ++p;
-    char* e = line_end(p, end);
+    char* const e = line_end(p, end);
     char* last = e;
-    while (last != p && kit::is_space(last[-1])) {
+    while (last != p && kit::is_space(last[-1]))
       --last;
-      *last = '\0';
+    const auto size = static_cast<std::size_t>(last - p);
+    if (size == 0) {
+      if (joined != nullptr) {
+        *out = '\0';
+        hand_over(joined);
+        joined = nullptr;
+      }
+    } else if (joined == nullptr) {
+      joined = p;
+      out = last;
+    } else {
+      *out++ = ' ';
+      if (out != p)
+        std::memmove(out, p, size);
+      out += size;
     }
-    if (*e == '\n') {
-      *e = '\0';
-      ++e;
-    }
-    if (last == p) {
-      hand_over(accumulator.text());
-      accumulator.clear();
-    } else if ((!accumulator.empty() && !accumulator.append(" ", 1)) ||
-               !accumulator.append(p, static_cast<std::size_t>(last - p))) {
-      return false;
-    }
-    p = e;
+    p = e == end ? e : e + 1;
   }
-  if (!accumulator.empty())
-    hand_over(accumulator.text());
-  return true;
+  if (joined != nullptr) {
+    *out = '\0';
+    hand_over(joined);
+  }
 }
 
 }  // namespace cite2source
