@@ -7,11 +7,11 @@
 namespace cite2source {
 namespace {
 
-// The first line feed at or after p, or end.
-char* line_end(char* p, char* end) {
-  auto* lf = static_cast<char*>(
-      std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-  return lf != nullptr ? lf : end;
+// The first line feed at or after p, or the NUL that ends the text. One
+// search stops at either, so the text's end need not be looked for first.
+char* line_end(char* p) {
+  char* lf = std::strchr(p, '\n');
+  return lf != nullptr ? lf : p + std::strlen(p);
 }
 
 }  // namespace
@@ -40,12 +40,11 @@ void write_usage(std::FILE* err, const char* program_name) {
 }
 
 void scan_line_references(char* text, const reference_handler& hand_over) {
-  char* const end = text + std::strlen(text);
   char* p = text;
-  while (p != end) {
+  while (*p != '\0') {
     while (kit::is_space(*p))
       ++p;
-    char* e = line_end(p, end);
+    char* e = line_end(p);
     // The byte at p is never whitespace here, so the walk stops at p + 1.
     for (char* q = e - 1; q > p && kit::is_space(*q); --q)
       *q = '\0';
@@ -59,17 +58,16 @@ void scan_line_references(char* text, const reference_handler& hand_over) {
 }
 
 void scan_paragraph_references(char* text, const reference_handler& hand_over) {
-  char* const end = text + std::strlen(text);
   // The paragraph being joined runs from joined to out; null when none is.
   // A line's end is at least one byte, the line feed, so the joiner always
   // fits in front of the next line and out never passes the reading position.
   char* joined = nullptr;
   char* out = nullptr;
   char* p = text;
-  while (p != end) {
+  while (*p != '\0') {
     while (*p == ' ' || *p == '\t')
       ++p;
-    char* const e = line_end(p, end);
+    char* const e = line_end(p);
     char* last = e;
     while (last != p && kit::is_space(last[-1]))
       --last;
@@ -89,7 +87,7 @@ void scan_paragraph_references(char* text, const reference_handler& hand_over) {
         std::memmove(out, p, size);
       out += size;
     }
-    p = e == end ? e : e + 1;
+    p = *e == '\n' ? e + 1 : e;
   }
   if (joined != nullptr) {
     *out = '\0';
