@@ -13,6 +13,14 @@ constexpr std::string_view list_closing = "</DL>";
 constexpr std::string_view term_opening = "<dt><em>";
 constexpr std::string_view term_marker = "@@";
 
+// True when the tag at p is the term opening. Most tags are not, and their
+// second byte, "d" or "D" in either case, tells them apart without a call.
+bool is_term_opening(const char* p) {
+  constexpr unsigned lower_case_bit = 0x20;
+  return (static_cast<unsigned char>(p[1]) | lower_case_bit) == 'd' &&
+         kit::starts_with_ignore_case(p, term_opening);
+}
+
 }  // namespace
 
 list_window find_list_window(char* text, std::size_t n) {
@@ -58,21 +66,23 @@ std::string_view strip_markup(char* text, list_window window) {
   // and the bytes still to be read are the input's.
   char* out = result;
   while (p < end) {
-    auto* tag = static_cast<char*>(
-        std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-    if (tag == nullptr) {
-      tag = end;
+    if (*p != '<') {
+      auto* tag = static_cast<char*>(
+          std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+      if (tag == nullptr) {
+        tag = end;
+      }
+      const auto run = static_cast<std::size_t>(tag - p);
+      if (out != p) {
+        std::memmove(out, p, run);
+      }
+      out += run;
+      p = tag;
+      if (p == end) {
+        break;
+      }
     }
-    const auto run = static_cast<std::size_t>(tag - p);
-    if (out != p) {
-      std::memmove(out, p, run);
-    }
-    out += run;
-    p = tag;
-    if (p == end) {
-      break;
-    }
-    if (kit::starts_with_ignore_case(p, term_opening)) {
+    if (is_term_opening(p)) {
       std::memcpy(out, term_marker.data(), term_marker.size());
       out += term_marker.size();
       p += term_opening.size();
