@@ -41,8 +41,7 @@ bool reserve_standard_streams() {
       continue;
     // Descriptors are handed out lowest first and the lower ones are taken
     // by now, so the open lands on fd itself.
-    const int null_device =
-        open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    const int null_device = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (null_device != fd) {
       if (null_device >= 0)
         close(null_device);
