@@ -5,12 +5,13 @@
 # cost on a one-line file.
 #
 # Time is a ratio to the cost of reading the input once and the expected
-# output once with cat (target: at most 3); peak memory is set against the
-# input size (target: at most 1.1 x input + 8 MiB); start-up is a ratio to cat
-# of the same one-line file (target: at most 2).
+# output once with cat (targets: at most 2.5 on 256 MiB of references, at
+# most 5 on the 64 MiB paragraph); peak memory is set against the input size
+# (target: at most 1.1); start-up is a ratio to cat of the same one-line file
+# (target: at most 2). With KIT_BENCH_BEFORE set, the programs there are
+# measured in turns with these.
 source "$(dirname "$0")/lib.sh"
 
-program="$bin/cite2source"
 refs="$repo/tests/fixtures/corpus/refs/refs_structured_lines.txt"
 big=$((256 * 1048576))
 giant=$((64 * 1048576))
@@ -56,41 +57,55 @@ head -n 1 "$refs" >"$data/c2s_one.txt"
 
 echo "## cite2source"
 echo
-echo "Machine: $(machine_line); median of $runs runs."
+echo "Machine: $(machine_line); median of $runs runs in turns."
 echo
-echo "| case | input MiB | output MiB | seconds | cat in+out seconds | time ratio (<= 3) | peak MiB | memory limit MiB (1.1 x input + 8) | peak / input |"
+echo "| case | version | input MiB | output MiB | seconds | cat in+out seconds | time ratio | peak MiB | peak / input |"
 echo "|---|---|---|---|---|---|---|---|---|"
 
-# Leaves the median time of the run in $seconds.
+# run_case label time_target memory_target input options...: one row per
+# version; an empty target is none. Leaves the time of this build in
+# $seconds.
 run_case() {
-  local label=$1 input=$2; shift 2
+  local label=$1 target=$2 memory_target=$3 input=$4; shift 4
   local expected="$input.out"
-  "$program" "$@" "$input" >"$expected" 2>/dev/null
-  local size out line kib base
+  "$bin/cite2source" "$@" "$input" >"$expected" 2>/dev/null
+  local size out commands=() lines count base index=0 line kib time_ratio memory_ratio
   size=$(file_size "$input")
   out=$(file_size "$expected")
-  line=$(measure -- "$program" "$@" "$input" 2>/dev/null)
-  seconds=$(seconds_of "$line")
-  kib=$(kib_of "$line")
-  base=$(awk -v a="$(cat_seconds "$input")" -v b="$(cat_seconds "$expected")" \
-    'BEGIN { printf "%.3f", a + b }')
-  echo "| $label | $(mib "$size") | $(mib "$out") | $seconds | $base |" \
-    "$(ratio "$seconds" "$base") | $(mib $((kib * 1024))) |" \
-    "$(awk -v s="$size" 'BEGIN { printf "%.1f", (1.1 * s + 8388608) / 1048576 }') |" \
-    "$(ratio $((kib * 1024)) "$size") |"
+  for version in $(versions); do
+    commands+=(-- "$(program_of "$version" cite2source)" "$@" "$input")
+  done
+  commands+=(-- -i "$input" cat -- -i "$expected" cat)
+  mapfile -t lines < <(measure -w "${commands[@]}" 2>/dev/null)
+  count=${#lines[@]}
+  base=$(sum "$(seconds_of "${lines[count - 2]}")" "$(seconds_of "${lines[count - 1]}")")
+  for version in $(versions); do
+    line=${lines[index]}
+    index=$((index + 1))
+    seconds=$(seconds_of "$line")
+    kib=$(kib_of "$line")
+    time_ratio=$(ratio "$seconds" "$base")
+    memory_ratio=$(ratio $((kib * 1024)) "$size")
+    echo "| $label | $version | $(mib "$size") | $(mib "$out") | $seconds | $base |" \
+      "$time_ratio$([ -n "$target" ] && echo " (<= $target: $(within "$time_ratio" "$target"))") |" \
+      "$(mib $((kib * 1024))) |" \
+      "$memory_ratio$([ -n "$memory_target" ] && echo " (<= $memory_target: $(within "$memory_ratio" "$memory_target"))") |"
+  done
 }
 
-run_case "lines" "$data/c2s_lines.txt"
-run_case "paragraphs (-p)" "$data/c2s_paragraphs.txt" -p
-run_case "one 16 MiB paragraph (-p)" "$data/c2s_giant_quarter.txt" -p
+run_case "lines" 2.5 1.1 "$data/c2s_lines.txt"
+run_case "paragraphs (-p)" 2.5 1.1 "$data/c2s_paragraphs.txt" -p
+run_case "one 16 MiB paragraph (-p)" "" "" "$data/c2s_giant_quarter.txt" -p
 quarter_seconds=$seconds
-run_case "one 64 MiB paragraph (-p)" "$data/c2s_giant.txt" -p
+run_case "one 64 MiB paragraph (-p)" 5 1.1 "$data/c2s_giant.txt" -p
 echo
-echo "One paragraph without a blank line, 64 MiB against 16 MiB: time ratio" \
-  "$(ratio "$seconds" "$quarter_seconds") (linear growth: about 4)."
+echo "One paragraph without a blank line, 64 MiB against 16 MiB (this build):" \
+  "time ratio $(ratio "$seconds" "$quarter_seconds") (linear growth: about 4)."
 
-startup=$(seconds_of "$(measure -- "$program" "$data/c2s_one.txt" 2>/dev/null)")
-cat_one=$(seconds_of "$(measure -i "$data/c2s_one.txt" -- cat)")
+mapfile -t lines < <(measure -- "$bin/cite2source" "$data/c2s_one.txt" \
+  -- -i "$data/c2s_one.txt" cat 2>/dev/null)
+startup=$(seconds_of "${lines[0]}")
+cat_one=$(seconds_of "${lines[1]}")
 echo
 echo "Start-up on a one-line file: $startup s against $cat_one s for cat," \
   "ratio $(ratio "$startup" "$cat_one") (target <= 2)."

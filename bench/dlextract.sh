@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# dlextract on 256 MiB of generated HTML glossary pages: time against reading
-# its input and its output once, peak memory against the input size, and time
-# against a sed pipeline that strips the tags and marks the terms.
+# dlextract on 256 MiB of generated HTML glossary pages: its time against
+# reading its input once and writing its output once into a file (target at
+# most 2.5), its peak memory against the input size (target at most 1.1), and
+# its time against a sed pipeline that strips the tags and marks the terms.
+# With KIT_BENCH_BEFORE set, the programs there are measured in turns with
+# these.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -35,31 +38,47 @@ if [ ! -f "$input" ] || [ "$(file_size "$input")" -lt "$target_bytes" ]; then
 fi
 
 size=$(file_size "$input")
-echo "machine: $(machine_line)"
-echo "input: $(mib "$size") MiB of HTML lists, median of $runs runs"
-
-run=$(measure -- "$bin/dlextract" "$input")
+copy="$data/dlextract_copy.out"
+"$bin/dlextract" "$input"
 output_size=$(file_size "$input.out")
-read_input=$(cat_seconds "$input")
-read_output=$(cat_seconds "$input.out")
-baseline=$(awk -v a="$read_input" -v b="$read_output" 'BEGIN { printf "%.6f", a + b }')
-# The same run with malloc asked for transparent huge pages: it shows how
-# much of the time goes to faulting in the two whole-file buffers page by page.
-huge=$(measure -- env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$bin/dlextract" "$input")
-copy=$(seconds_of "$(measure -i "$input" -o "$data/dlextract_copy.out" -- cat)")
+
+# Each version's run, then reading the input and writing the output once,
+# all in turns.
+commands=()
+for version in $(versions); do
+  commands+=(-- "$(program_of "$version" dlextract)" "$input")
+done
+commands+=(-- "$bench_build/load_only" "$input"
+           -- -i "$input" cat -- -i "$input.out" -o "$copy" cat)
+mapfile -t lines < <(measure -w "${commands[@]}")
+count=${#lines[@]}
+load=$(seconds_of "${lines[count - 3]}")
+read_input=$(seconds_of "${lines[count - 2]}")
+write_output=$(seconds_of "${lines[count - 1]}")
+baseline=$(sum "$read_input" "$write_output")
+
+echo "machine: $(machine_line)"
+echo "input: $(mib "$size") MiB of HTML lists; output: $(mib "$output_size") MiB; median of $runs runs in turns"
+echo "read input once (cat to /dev/null): ${read_input} s; write output once (cat into a file): ${write_output} s"
+echo "load the input into a whole-file buffer, and nothing else: ${load} s"
+echo
+echo "| version | seconds | time / (read input + write output) (<= 2.5) | peak MiB | peak / input (<= 1.1) |"
+echo "|---|---|---|---|---|"
+index=0
+for version in $(versions); do
+  line=${lines[index]}
+  index=$((index + 1))
+  seconds=$(seconds_of "$line")
+  bytes=$(($(kib_of "$line") * 1024))
+  time_ratio=$(ratio "$seconds" "$baseline")
+  memory_ratio=$(ratio "$bytes" "$size")
+  echo "| $version | $seconds | $time_ratio ($(within "$time_ratio" 2.5)) |" \
+    "$(mib "$bytes") | $memory_ratio ($(within "$memory_ratio" 1.1)) |"
+done
+
 sed_run=$(measure -i "$input" -o "$data/dlextract_sed.out" -- env LC_ALL=C sed \
   -e 's/<[dD][tT]><[eE][mM]>/@@/g' -e 's/<[^>]*>//g')
-rm -f "$data/dlextract_copy.out" "$data/dlextract_sed.out"
-
-seconds=$(seconds_of "$run")
-kib=$(kib_of "$run")
-memory_limit_kib=$(awk -v s="$size" 'BEGIN { printf "%.0f", (2.1 * s + 8 * 1048576) / 1024 }')
-echo "output: $(mib "$output_size") MiB"
-echo "dlextract: ${seconds} s, peak $(mib $((kib * 1024))) MiB"
-echo "read input once (cat): ${read_input} s; read output once (cat): ${read_output} s"
-echo "time / (read input + read output): $(ratio "$seconds" "$baseline")  (target <= 2)"
-echo "time / (cat input > file): $(ratio "$seconds" "$copy")"
-echo "peak memory / input: $(ratio $((kib * 1024)) "$size")  (target <= 2.1 + 8 MiB, i.e. peak <= $(mib $((memory_limit_kib * 1024))) MiB: $(
-  [ "$kib" -le "$memory_limit_kib" ] && echo met || echo missed))"
-echo "same run with huge pages for malloc: $(seconds_of "$huge") s; time / (read input + read output): $(ratio "$(seconds_of "$huge")" "$baseline")"
-echo "sed pipeline: $(seconds_of "$sed_run") s; dlextract / sed: $(ratio "$seconds" "$(seconds_of "$sed_run")")"
+rm -f "$copy" "$data/dlextract_sed.out"
+echo
+echo "sed pipeline: $(seconds_of "$sed_run") s; dlextract (this build) / sed:" \
+  "$(ratio "$(seconds_of "${lines[index - 1]}")" "$(seconds_of "$sed_run")")"

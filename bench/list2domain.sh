@@ -2,9 +2,11 @@
 # list2domain on generated domain lists of at least 256 MiB, one per delimiter
 # name. For each: the time as a ratio to reading the input and the output
 # once (cat of each into /dev/null; target at most 2), the peak memory against
-# 1.1 x input + 8 MiB, and the time as a ratio to an awk program that prints
-# the same blocks for these plain lines (value, definition, source; no
-# leading whitespace, no empty field, no extra delimiter).
+# the input size (target at most 1.1), and the time as a ratio to an awk
+# program that prints the same blocks for these plain lines (value,
+# definition, source; no leading whitespace, no empty field, no extra
+# delimiter). With KIT_BENCH_BEFORE set, the programs there are measured in
+# turns with these.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 awk_bin=$(command -v mawk || command -v gawk || command -v awk)
@@ -50,9 +52,10 @@ awk_program='{
 
 echo "machine: $(machine_line)"
 echo "awk: $awk_bin ($("$awk_bin" -W version 2>/dev/null | head -1 || true))"
-echo "runs: $runs (median time, largest peak)"
-printf '%-7s %9s %9s %8s %8s %8s %8s %7s %9s %9s %7s\n' delim in_MiB out_MiB \
-  prog_s cat_in_s cat_out_s awk_s ratio peak_MiB limit_MiB vs_awk
+echo "runs: $runs in turns (median time, largest peak)"
+echo
+echo "| delim | version | in MiB | out MiB | prog s | load only s | cat in s | cat out s | ratio (<= 2) | peak MiB | peak / input (<= 1.1) | vs awk |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 for name in tab space colon equal hyphen other; do
   case $name in
     tab) input=$base ;;
@@ -67,21 +70,39 @@ for name in tab space colon equal hyphen other; do
   "$awk_bin" -F "${separator[$name]}" "$awk_program" "$input" |
     cmp -s - "$output" || { echo "awk output differs for $name" >&2; exit 1; }
 
-  prog=$(measure -- "$bin/list2domain" -d "$name" "$input")
-  awk_run=$(measure -- "$awk_bin" -F "${separator[$name]}" "$awk_program" "$input")
-  cat_in=$(cat_seconds "$input")
-  cat_out=$(cat_seconds "$output")
+  # Each version, reading the input and the output once, and awk, in turns.
+  commands=()
+  for version in $(versions); do
+    commands+=(-- "$(program_of "$version" list2domain)" -d "$name" "$input")
+  done
+  commands+=(-- "$bench_build/load_only" "$input" -- -i "$input" cat
+             -- -i "$output" cat
+             -- "$awk_bin" -F "${separator[$name]}" "$awk_program" "$input")
+  mapfile -t lines < <(measure -w "${commands[@]}")
+  count=${#lines[@]}
+  load=$(seconds_of "${lines[count - 4]}")
+  cat_in=$(seconds_of "${lines[count - 3]}")
+  cat_out=$(seconds_of "${lines[count - 2]}")
+  awk_seconds=$(seconds_of "${lines[count - 1]}")
+  baseline=$(sum "$cat_in" "$cat_out")
   in_bytes=$(file_size "$input")
   out_bytes=$(file_size "$output")
-  baseline=$(awk -v a="$cat_in" -v b="$cat_out" 'BEGIN { printf "%.6f", a + b }')
-  limit_kib=$(awk -v b="$in_bytes" 'BEGIN { printf "%.0f", 1.1 * b / 1024 + 8192 }')
-  printf '%-7s %9s %9s %8.3f %8.3f %8.3f %8.3f %7s %9s %9s %7s\n' "$name" \
-    "$(mib "$in_bytes")" "$(mib "$out_bytes")" "$(seconds_of "$prog")" \
-    "$cat_in" "$cat_out" "$(seconds_of "$awk_run")" \
-    "$(ratio "$(seconds_of "$prog")" "$baseline")" \
-    "$(mib $(($(kib_of "$prog") * 1024)))" "$(mib $((limit_kib * 1024)))" \
-    "$(ratio "$(seconds_of "$awk_run")" "$(seconds_of "$prog")")"
+  index=0
+  for version in $(versions); do
+    line=${lines[index]}
+    index=$((index + 1))
+    seconds=$(seconds_of "$line")
+    bytes=$(($(kib_of "$line") * 1024))
+    time_ratio=$(ratio "$seconds" "$baseline")
+    memory_ratio=$(ratio "$bytes" "$in_bytes")
+    echo "| $name | $version | $(mib "$in_bytes") | $(mib "$out_bytes") | $seconds |" \
+      "$load | $cat_in | $cat_out | $time_ratio ($(within "$time_ratio" 2)) |" \
+      "$(mib "$bytes") | $memory_ratio ($(within "$memory_ratio" 1.1)) |" \
+      "$(ratio "$awk_seconds" "$seconds") |"
+  done
   rm -f "$output"
 done
-echo "targets: ratio = prog_s / (cat_in_s + cat_out_s) <= 2; peak_MiB <= limit_MiB"
-echo "vs_awk = awk_s / prog_s (awk timed in the same run, on the same input)"
+echo
+echo "ratio = prog s / (cat in s + cat out s); load only s = loading the input"
+echo "into a whole-file buffer as the program does, and nothing else; vs awk ="
+echo "awk s / prog s (awk run in turns with the programs, on the same input)"

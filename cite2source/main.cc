@@ -38,9 +38,8 @@ int main(int raw_argc, char** raw_argv) {
     cite2source::convert_reference(reference, out, stderr);
   };
   const cite2source::reference_handler hand_over(convert);
-  bool held = true;
   if (args.paragraphs) {
-    held = cite2source::scan_paragraph_references(input.text.get(), hand_over);
+    cite2source::scan_paragraph_references(input.text.get(), hand_over);
   } else {
     cite2source::scan_line_references(input.text.get(), hand_over);
   }
@@ -48,10 +47,6 @@ int main(int raw_argc, char** raw_argv) {
   if (!out.flush()) {
     std::fwrite(kit::write_failure_message.data(), 1,
                 kit::write_failure_message.size(), stderr);
-    return 1;
-  }
-  if (!held) {
-    std::fputs("Error: could not allocate space for a paragraph\n", stderr);
     return 1;
   }
   return 0;

@@ -7,22 +7,21 @@
 namespace cite2source {
 namespace {
 
-// The first line feed at or after p, or end.
-char* line_end(char* p, char* end) {
-  auto* lf = static_cast<char*>(
-      std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-  return lf != nullptr ? lf : end;
+// The first line feed at or after p, or the NUL that ends the text. One
+// search stops at either, so the text's end need not be looked for first.
+char* line_end(char* p) {
+  char* lf = std::strchr(p, '\n');
+  return lf != nullptr ? lf : p + std::strlen(p);
 }
 
 }  // namespace
 
 void scan_line_references(char* text, const reference_handler& hand_over) {
-  char* const end = text + std::strlen(text);
   char* p = text;
-  while (p != end) {
+  while (*p != '\0') {
     while (kit::is_space(*p))
       ++p;
-    char* e = line_end(p, end);
+    char* e = line_end(p);
     // The byte at p is never whitespace here, so the walk stops at p + 1.
     for (char* q = e - 1; q > p && kit::is_space(*q); --q)
       *q = '\0';
@@ -35,59 +34,42 @@ void scan_line_references(char* text, const reference_handler& hand_over) {
   }
 }
 
-bool reference_accumulator::append(const char* bytes, std::size_t size) {
-  if (capacity_ - size_ <= size) {
-    std::size_t capacity = capacity_ == 0 ? initial_capacity : capacity_;
-    while (capacity - size_ <= size)
-      capacity *= 2;
-    auto* grown = static_cast<char*>(std::realloc(storage_.get(), capacity));
-    if (grown == nullptr)
-      return false;
-    static_cast<void>(storage_.release());
-    storage_.reset(grown);
-    capacity_ = capacity;
-  }
-  std::memcpy(storage_.get() + size_, bytes, size);
-  size_ += size;
-  storage_.get()[size_] = '\0';
-  return true;
-}
-
-void reference_accumulator::clear() {
-  size_ = 0;
-  if (storage_)
-    storage_.get()[0] = '\0';
-}
-
-bool scan_paragraph_references(char* text, const reference_handler& hand_over) {
-  char* const end = text + std::strlen(text);
-  reference_accumulator accumulator;
+void scan_paragraph_references(char* text, const reference_handler& hand_over) {
+  // The paragraph being joined runs from joined to out; null when none is.
+  // A line's end is at least one byte, the line feed, so the joiner always
+  // fits in front of the next line and out never passes the reading position.
+  char* joined = nullptr;
+  char* out = nullptr;
   char* p = text;
-  while (p != end) {
+  while (*p != '\0') {
     while (*p == ' ' || *p == '\t')
       ++p;
-    char* e = line_end(p, end);
+    char* const e = line_end(p);
     char* last = e;
-    while (last != p && kit::is_space(last[-1])) {
+    while (last != p && kit::is_space(last[-1]))
       --last;
-      *last = '\0';
+    const auto size = static_cast<std::size_t>(last - p);
+    if (size == 0) {
+      if (joined != nullptr) {
+        *out = '\0';
+        hand_over(joined);
+        joined = nullptr;
+      }
+    } else if (joined == nullptr) {
+      joined = p;
+      out = last;
+    } else {
+      *out++ = ' ';
+      if (out != p)
+        std::memmove(out, p, size);
+      out += size;
     }
-    if (*e == '\n') {
-      *e = '\0';
-      ++e;
-    }
-    if (last == p) {
-      hand_over(accumulator.text());
-      accumulator.clear();
-    } else if ((!accumulator.empty() && !accumulator.append(" ", 1)) ||
-               !accumulator.append(p, static_cast<std::size_t>(last - p))) {
-      return false;
-    }
-    p = e;
+    p = *e == '\n' ? e + 1 : e;
   }
-  if (!accumulator.empty())
-    hand_over(accumulator.text());
-  return true;
+  if (joined != nullptr) {
+    *out = '\0';
+    hand_over(joined);
+  }
 }
 
 }  // namespace cite2source

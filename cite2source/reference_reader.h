@@ -2,9 +2,9 @@
 //
 // A reference is one line of the text (line mode) or one paragraph, a run of
 // non-blank lines joined with single blanks (paragraph mode). Both scans cut
-// the caller's text in place with NUL bytes and stop at its first NUL. Line
-// mode hands over slices of the text; paragraph mode hands over its own
-// accumulator, which is reused for the next paragraph after each hand-over.
+// the caller's text in place with NUL bytes and stop at its first NUL, and
+// both hand over slices of that text: paragraph mode joins a paragraph's
+// lines where they lie, moving each line back over the line end before it.
 #ifndef CITE2SOURCE_REFERENCE_READER_H_
 #define CITE2SOURCE_REFERENCE_READER_H_
 
@@ -37,36 +37,12 @@ class reference_handler {
 // Requires: text writable and NUL-terminated.
 void scan_line_references(char* text, const reference_handler& hand_over);
 
-// A text that grows by appending, never cut short: its storage doubles when
-// full, so appending costs constant time per byte over a run. The storage is
-// resized in place where the system can, so a huge paragraph is not held
-// twice while it grows.
-class reference_accumulator {
- public:
-  static constexpr std::size_t initial_capacity = 16384;
-
-  // False when no memory could be had; the text is then unchanged.
-  bool append(const char* bytes, std::size_t size);
-  // The NUL-terminated text, writable by whoever it is handed to.
-  char* text() { return storage_ ? storage_.get() : empty_; }
-  bool empty() const { return size_ == 0; }
-  void clear();
-
- private:
-  struct storage_free {
-    void operator()(char* storage) const { std::free(storage); }
-  };
-  std::unique_ptr<char, storage_free> storage_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-  char empty_[1] = {'\0'};
-};
-
 // Hands each paragraph of text over, its lines joined with single blanks.
-// Returns false when a paragraph could not be held for lack of memory; the
-// paragraphs before it have been handed over.
+// The joined paragraph begins where its first line does and is never longer
+// than its lines, so it is written over them; the text after the paragraph is
+// untouched when it is handed over.
 // Requires: text writable and NUL-terminated.
-bool scan_paragraph_references(char* text, const reference_handler& hand_over);
+void scan_paragraph_references(char* text, const reference_handler& hand_over);
 
 }  // namespace cite2source
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ std::vector<std::string> scan(std::string text, bool paragraphs) {
   };
   const reference_handler hand_over(collect);
   if (paragraphs) {
-    EXPECT_TRUE(scan_paragraph_references(text.data(), hand_over));
+    scan_paragraph_references(text.data(), hand_over);
   } else {
     scan_line_references(text.data(), hand_over);
   }
@@ -72,7 +74,7 @@ TEST(ScanParagraphReferences, JoinsTheLinesOfEachParagraph) {
   }
 }
 
-TEST(ScanParagraphReferences, GrowsForAParagraphBeyondTheFirstCapacity) {
+TEST(ScanParagraphReferences, JoinsAParagraphOfAnyLength) {
   std::string text;
   std::string joined;
   for (int i = 0; i < 5000; ++i) {
@@ -82,22 +84,83 @@ TEST(ScanParagraphReferences, GrowsForAParagraphBeyondTheFirstCapacity) {
       joined += ' ';
     joined += line;
   }
-  ASSERT_GT(joined.size(), reference_accumulator::initial_capacity * 2);
+  ASSERT_GT(joined.size(), std::size_t{32768});
   text += "\nlast\n";
   EXPECT_EQ(scan(text, true), (std::vector<std::string>{joined, "last"}));
 }
 
-TEST(ReferenceAccumulator, AppendsAndClears) {
-  reference_accumulator accumulator;
-  EXPECT_TRUE(accumulator.empty());
-  EXPECT_STREQ(accumulator.text(), "");
-  const std::string big(reference_accumulator::initial_capacity - 1, 'x');
-  ASSERT_TRUE(accumulator.append(big.data(), big.size()));
-  ASSERT_TRUE(accumulator.append("yz", 2));
-  EXPECT_EQ(std::string(accumulator.text()), big + "yz");
-  accumulator.clear();
-  EXPECT_TRUE(accumulator.empty());
-  EXPECT_STREQ(accumulator.text(), "");
+// A reference as handed over: where it begins in the text, and its bytes.
+struct slice {
+  std::size_t offset;
+  std::string text;
+  bool operator==(const slice&) const = default;
+};
+
+void PrintTo(const slice& s, std::ostream* os) {
+  *os << s.offset << ": \"" << s.text << '"';
+}
+
+std::vector<slice> scan_paragraph_slices(std::string& text) {
+  std::vector<slice> slices;
+  auto collect = [&slices, &text](char* reference) {
+    slices.push_back({static_cast<std::size_t>(reference - text.data()),
+                      std::string(reference)});
+  };
+  const reference_handler hand_over(collect);
+  scan_paragraph_references(text.data(), hand_over);
+  return slices;
+}
+
+struct slice_case {
+  const char* label;
+  std::string text;
+  std::vector<slice> references;
+};
+
+TEST(ScanParagraphReferences, JoinsEachParagraphWhereItsFirstLineBegins) {
+  const slice_case cases[] = {
+      {"one-line paragraphs",
+       "\n\nAdams, B.\n\nBaker\n",
+       {{2, "Adams, B."}, {13, "Baker"}}},
+      {"trailing whitespace and CR LF",
+       "A  \r\n  B\t\r\nC\r\n",
+       {{0, "A B C"}}},
+      {"paragraph ending at the end of the text without a line feed",
+       "X\n\nA\nB",
+       {{0, "X"}, {3, "A B"}}},
+      {"one line ending at the end of the text", "\n  Last", {{3, "Last"}}},
+      {"lines without indentation need no move", "A\nB\nC", {{0, "A B C"}}},
+      {"deep indentation moved back", "A\n      B\n  C\n", {{0, "A B C"}}},
+      {"whitespace-only line ends the paragraph",
+       "A\n \t\r\nB\n",
+       {{0, "A"}, {6, "B"}}},
+      {"leading form feed stays at the start", "\fA\n B\n", {{0, "\fA B"}}},
+      {"one-byte lines", "a\nb\nc\n\nd\ne\n", {{0, "a b c"}, {7, "d e"}}},
+      {"stops at a NUL byte", std::string("A\n B\0\nC\n", 8), {{0, "A B"}}},
+  };
+  for (const slice_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string text = c.text;
+    EXPECT_EQ(scan_paragraph_slices(text), c.references);
+  }
+}
+
+TEST(ScanParagraphReferences, LeavesTheUnreadTextAloneUntilItsTurn) {
+  const std::string original = "A\n   B  \r\n\r\n  C\n\tD\n";
+  constexpr std::size_t second_paragraph = 12;
+  ASSERT_EQ(original.substr(second_paragraph), "  C\n\tD\n");
+  std::string text = original;
+  std::vector<std::string> rests;
+  auto collect = [&rests, &text](char* reference) {
+    rests.push_back(text.substr(second_paragraph));
+    // The converter cuts what it is given; that must not reach the next one.
+    std::memset(reference, '\0', std::strlen(reference));
+  };
+  const reference_handler hand_over(collect);
+  scan_paragraph_references(text.data(), hand_over);
+  ASSERT_EQ(rests.size(), 2U);
+  EXPECT_EQ(rests[0], "  C\n\tD\n");
+  EXPECT_EQ(rests[1].substr(2, 3), "C D");
 }
 
 }  // namespace

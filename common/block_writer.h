@@ -86,6 +86,26 @@ class block_writer {
   std::array<char, capacity> buffer_;
 };
 
+// Counts the bytes of a record instead of writing them. With room_filler it
+// lets one description of a record, written against any sink, first measure
+// the record and then copy it into the room claimed for it.
+struct byte_counter {
+  std::size_t size = 0;
+  void write(std::string_view bytes) { size += bytes.size(); }
+  void write(char) { ++size; }
+};
+
+// Copies a record into room claimed for it.
+// Requires: the room holds every byte written.
+struct room_filler {
+  char* next;
+  void write(std::string_view bytes) {
+    bytes.copy(next, bytes.size());
+    next += bytes.size();
+  }
+  void write(char c) { *next++ = c; }
+};
+
 // True when stream is connected to a terminal.
 bool is_terminal(std::FILE* stream);
 

@@ -3,13 +3,15 @@
 //
 // Both operations work by position over the caller's whole-file text buffer
 // of n bytes followed by a NUL; NUL bytes inside those n bytes are ordinary
-// bytes. find_list_window cuts the buffer in place (it writes a NUL over the
-// last closing tag), so the buffer is writable and owned by the caller, and
-// strip_markup copies into a result area the caller owns.
+// bytes. Both rewrite that buffer: find_list_window cuts it at the last
+// closing tag, and strip_markup writes the extracted text over the window
+// itself, so the buffer is writable, owned by the caller, and must outlive
+// the text strip_markup returns, which points into it.
 #ifndef DLEXTRACT_DEFINITION_LIST_H_
 #define DLEXTRACT_DEFINITION_LIST_H_
 
 #include <cstddef>
+#include <string_view>
 
 namespace dlextract {
 
@@ -25,12 +27,12 @@ struct list_window {
 // Requires: text[n] == '\0'.
 list_window find_list_window(char* text, std::size_t n);
 
-// Writes the window's text without its tags, with "@@" for each "<dt><em>",
-// followed by a NUL, into result, and returns the number of bytes before the
-// NUL.
-// Requires: window.start <= window.end, text[window.end] == '\0', and result
-// holds window.end - window.start + 1 bytes.
-std::size_t strip_markup(const char* text, list_window window, char* result);
+// Rewrites the window in place as its text without tags, with "@@" for each
+// "<dt><em>", followed by a NUL, and returns that text (without the NUL). It
+// begins at text + window.start and is never longer than the window; the
+// window's bytes behind it are left over from the input.
+// Requires: window.start <= window.end and text[window.end] == '\0'.
+std::string_view strip_markup(char* text, list_window window);
 
 }  // namespace dlextract
 

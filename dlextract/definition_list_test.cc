@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dlextract {
@@ -20,11 +21,11 @@ std::vector<char> text_buffer(const std::string& bytes) {
 std::string extract(const std::string& bytes) {
   std::vector<char> text = text_buffer(bytes);
   const list_window window = find_list_window(text.data(), bytes.size());
-  std::vector<char> result(bytes.size() + 1, 'X');
-  const std::size_t length = strip_markup(text.data(), window, result.data());
-  EXPECT_LE(length, window.end - window.start);
-  EXPECT_EQ(result[length], '\0');
-  return std::string(result.data(), length);
+  const std::string_view result = strip_markup(text.data(), window);
+  EXPECT_EQ(result.data(), text.data() + window.start);
+  EXPECT_LE(result.size(), window.end - window.start);
+  EXPECT_EQ(result.data()[result.size()], '\0');
+  return std::string(result);
 }
 
 struct extract_case {
@@ -110,13 +111,50 @@ TEST(FindListWindow, CutsOnlyTheFirstByteOfTheClosingTag) {
   EXPECT_EQ(std::string(text.data(), 11), "<DL>x\0/DL>y"s);
 }
 
-TEST(StripMarkup, StaysInsideTheGivenWindow) {
-  const std::string bytes = "<b>skip</b>keep<i>this</i>\0tail"s;
-  const list_window window{11, 26};
-  std::vector<char> result(window.end - window.start + 1, 'X');
-  const std::size_t length = strip_markup(bytes.c_str(), window, result.data());
-  EXPECT_EQ(std::string(result.data(), length), "keepthis");
-  EXPECT_EQ(result[length], '\0');
+// The window's bytes with the input around them: what lies before the window
+// and the NUL that ends it, then more input behind it.
+struct in_place_case {
+  const char* label;
+  std::string before;
+  std::string window;
+  std::string after;
+  std::string output;
+};
+
+TEST(StripMarkup, RewritesTheWindowInPlaceAndNothingElse) {
+  const std::string long_run(300, 'r');
+  const in_place_case cases[] = {
+      {"window all tags", "", "<DL><a href=\"x\"><b></b><br></DL>", "", ""},
+      {"window all tags after text", "text ", "<i></i>", " more", ""},
+      {"term mark right at the start", "", "<dt><em>Alpha</em>", "", "@@Alpha"},
+      {"term marks back to back", "", "<DT><EM><dt><em>x", "", "@@@@x"},
+      {"text before the first tag stays where it is", "", "abc<i>def", "",
+       "abcdef"},
+      {"long run moved back over a short tag", "", "<b>" + long_run, "",
+       long_run},
+      {"long run moved back behind a marker", "",
+       "<dt><em>" + long_run + "<dt><em>" + long_run, "",
+       "@@" + long_run + "@@" + long_run},
+      {"window inside the text", "Intro<p>", "<DL>a<i>b</i>c", "/DL>tail",
+       "abc"},
+      {"NUL byte in the window moves with the text", "", "<i>a\0b</i>c"s, "",
+       "a\0bc"s},
+      {"term opening cut by the window's end", "x", "<dt><e", "/DL>", ""},
+  };
+  for (const in_place_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string input = c.before + c.window + '\0' + c.after;
+    std::vector<char> text = text_buffer(input);
+    const list_window window{c.before.size(),
+                             c.before.size() + c.window.size()};
+    const std::string_view result = strip_markup(text.data(), window);
+    EXPECT_EQ(result.data(), text.data() + window.start);
+    EXPECT_EQ(std::string(result), c.output);
+    EXPECT_EQ(result.data()[result.size()], '\0');
+    EXPECT_EQ(std::string(text.data(), window.start), c.before);
+    EXPECT_EQ(std::string(text.data() + window.end, text.size() - window.end),
+              '\0' + c.after + '\0');
+  }
 }
 
 TEST(StripMarkup, LongRunsAndManyTermsKeepEveryByte) {

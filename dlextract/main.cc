@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/large_buffer.h"
 #include "common/standard_streams.h"
 #include "common/utf8_io.h"
 #include "common/whole_file.h"
@@ -28,20 +27,13 @@ int main(int raw_argc, char** raw_argv) {
     kit::write_load_failure(stderr, input.status, input_path);
     return 1;
   }
-  const std::unique_ptr<char[]> result =
-      kit::allocate_large_buffer(input.size + 1);
-  if (!result) {
-    (void)std::fputs("Error: could not allocate space for results\n", stderr);
-    return 1;
-  }
-
   const dlextract::list_window window =
       dlextract::find_list_window(input.text.get(), input.size);
-  const std::size_t length =
-      dlextract::strip_markup(input.text.get(), window, result.get());
+  const std::string_view extracted =
+      dlextract::strip_markup(input.text.get(), window);
 
   const std::string output_name = dlextract::output_name(input_path);
-  switch (dlextract::save_output(output_name.c_str(), {result.get(), length})) {
+  switch (dlextract::save_output(output_name.c_str(), extracted)) {
     case dlextract::save_status::ok:
       return 0;
     case dlextract::save_status::refused:

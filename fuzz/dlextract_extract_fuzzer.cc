@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "common/case_compare.h"
@@ -51,8 +52,9 @@ std::vector<char> reference_extract(const char* text, std::size_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  std::vector<char> text(data, data + size);
-  text.push_back('\0');
+  // Exactly the bytes and the NUL, so any access past the NUL is caught.
+  std::vector<char> text(size + 1, '\0');
+  std::copy(data, data + size, text.begin());
   const std::vector<char> expected = reference_extract(text.data(), size);
 
   const dlextract::list_window window =
@@ -61,12 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       text[window.end] != '\0') {
     std::abort();
   }
-  std::vector<char> result(size + 1);
-  const std::size_t length =
-      dlextract::strip_markup(text.data(), window, result.data());
-  if (length > window.end - window.start || result[length] != '\0' ||
-      length != expected.size() ||
-      !std::equal(expected.begin(), expected.end(), result.begin())) {
+  const std::vector<char> before = text;
+  const std::string_view result = dlextract::strip_markup(text.data(), window);
+  // The text lies at the window's start, and nothing outside the window
+  // changes.
+  if (result.data() != text.data() + window.start ||
+      result.size() > window.end - window.start ||
+      text[window.start + result.size()] != '\0' ||
+      !std::equal(expected.begin(), expected.end(), result.begin(),
+                  result.end()) ||
+      !std::equal(text.data(), text.data() + window.start, before.data()) ||
+      !std::equal(text.data() + window.end, text.data() + text.size(),
+                  before.data() + window.end)) {
     std::abort();
   }
   return 0;

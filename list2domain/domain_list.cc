@@ -10,15 +10,11 @@ namespace {
 
 // The rest of the text from pos_, with the end of the line at or after pos_
 // remembered, so that the fields of a line search it only once. A line ends
-// at its line feed or at a NUL, whichever comes first; the NUL found first is
-// the end of text.
+// at its line feed or at the end of text, the first NUL byte.
 class domain_scan {
  public:
-  domain_scan(char* text, std::size_t size, char delimiter)
-      : pos_(text),
-        buffer_end_(text + size),
-        line_end_(find_line_end(text)),
-        delimiter_(delimiter) {}
+  domain_scan(char* text, char delimiter)
+      : pos_(text), line_end_(find_line_end(text)), delimiter_(delimiter) {}
 
   // Nothing but the end of text stops pos_ on a NUL: every cut lies behind it.
   bool at_end() const { return *pos_ == '\0'; }
@@ -67,13 +63,11 @@ class domain_scan {
     return static_cast<std::size_t>(to - from);
   }
 
-  // Searching the line for a NUL only after its line feed is found keeps the
-  // whole scan to one pass over memory: the line is in cache by then.
-  char* find_line_end(char* from) const {
-    void* feed = std::memchr(from, '\n', span(from, buffer_end_));
-    char* const end = feed != nullptr ? static_cast<char*>(feed) : buffer_end_;
-    void* nul = std::memchr(from, '\0', span(from, end));
-    return nul != nullptr ? static_cast<char*>(nul) : end;
+  // One search finds the line feed or, before it, the NUL that ends the
+  // text, so no byte of a line is searched twice for the two.
+  static char* find_line_end(char* from) {
+    char* feed = std::strchr(from, '\n');
+    return feed != nullptr ? feed : from + std::strlen(from);
   }
 
   // Only a skip or a cut line feed moves pos_ past the remembered line end.
@@ -85,7 +79,6 @@ class domain_scan {
   }
 
   char* pos_;
-  char* const buffer_end_;
   char* line_end_;
   const char delimiter_;
 };
@@ -96,20 +89,33 @@ struct domain_entry {
   std::string_view source;
 };
 
-void write_enumerated_domain(const domain_entry& entry,
-                             kit::block_writer& out) {
+// Writes the block of entry to out, any type with write(std::string_view) and
+// write(char), so that one description serves to measure the block, to copy
+// it into claimed room, and to write it piece by piece.
+template <class Sink>
+void write_block(const domain_entry& entry, Sink& out) {
   out.write("Enumerated_Domain:\n  Enumerated_Domain_Value: ");
   out.write(entry.value);
-  out.write('\n');
   if (!entry.definition.empty()) {
-    out.write("  Enumerated_Domain_Value_Definition: ");
+    out.write("\n  Enumerated_Domain_Value_Definition: ");
     out.write(entry.definition);
-    out.write('\n');
   }
   if (!entry.source.empty()) {
-    out.write("  Enumerated_Domain_Value_Definition_Source: ");
+    out.write("\n  Enumerated_Domain_Value_Definition_Source: ");
     out.write(entry.source);
-    out.write('\n');
+  }
+  out.write('\n');
+}
+
+void write_enumerated_domain(const domain_entry& entry,
+                             kit::block_writer& out) {
+  kit::byte_counter counter;
+  write_block(entry, counter);
+  if (char* room = out.claim(counter.size)) {
+    kit::room_filler filler{room};
+    write_block(entry, filler);
+  } else {
+    write_block(entry, out);
   }
   out.end_unit();
 }
@@ -140,9 +146,9 @@ domain_entry take_entry(domain_scan& scan, char delimiter) {
 
 }  // namespace
 
-void write_enumerated_domains(char* text, std::size_t size, char delimiter,
+void write_enumerated_domains(char* text, char delimiter,
                               kit::block_writer& out) {
-  domain_scan scan(text, size, delimiter);
+  domain_scan scan(text, delimiter);
   while (!scan.at_end()) {
     scan.skip_space();
     if (scan.at_end()) {

@@ -7,17 +7,15 @@
 #ifndef LIST2DOMAIN_DOMAIN_LIST_H_
 #define LIST2DOMAIN_DOMAIN_LIST_H_
 
-#include <cstddef>
-
 #include "common/block_writer.h"
 
 namespace list2domain {
 
 // Writes one block per entry of text to out, ending a unit after each block;
-// the text ends at its first NUL byte, which may come before text[size].
-// Requires: text[0] to text[size] are writable and text[size] is NUL;
-// delimiter is neither NUL nor a line feed.
-void write_enumerated_domains(char* text, std::size_t size, char delimiter,
+// the text ends at its first NUL byte.
+// Requires: text writable and NUL-terminated; delimiter is neither NUL nor a
+// line feed.
+void write_enumerated_domains(char* text, char delimiter,
                               kit::block_writer& out);
 
 }  // namespace list2domain

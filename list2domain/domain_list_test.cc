@@ -17,7 +17,7 @@ const std::string S = "  Enumerated_Domain_Value_Definition_Source: ";
 std::string convert(std::string text, char delimiter) {
   std::string sink;
   kit::block_writer out(&sink);
-  write_enumerated_domains(text.data(), text.size(), delimiter, out);
+  write_enumerated_domains(text.data(), delimiter, out);
   EXPECT_TRUE(out.flush());
   return sink;
 }
@@ -100,7 +100,7 @@ TEST(WriteEnumeratedDomains, CutsEveryFieldInPlace) {
   std::string text = "a:b:c\nd\n:\nx:y\n";
   std::string sink;
   kit::block_writer out(&sink);
-  write_enumerated_domains(text.data(), text.size(), ':', out);
+  write_enumerated_domains(text.data(), ':', out);
   // The line feed passed by the skip before the definition stays.
   EXPECT_EQ(text, "a\0b\0c\0d\0\0\nx\0y\0"s);
 }

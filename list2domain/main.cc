@@ -37,8 +37,7 @@ int main(int raw_argc, char** raw_argv) {
 
   static kit::block_writer out(stdout);
   out.set_interactive(kit::is_terminal(stdout));
-  list2domain::write_enumerated_domains(input.text.get(), input.size, delimiter,
-                                        out);
+  list2domain::write_enumerated_domains(input.text.get(), delimiter, out);
   if (!out.flush()) {
     std::fwrite(kit::write_failure_message.data(), 1,
                 kit::write_failure_message.size(), stderr);
