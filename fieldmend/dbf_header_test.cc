@@ -28,7 +28,7 @@ std::string listing_of(const field_table& table) {
   std::string text;
   {
     kit::block_writer out(&text);
-    print_field_listing(table, out);
+    write_field_listing(table, out);
     out.flush();
   }
   return text;
@@ -37,7 +37,7 @@ std::string listing_of(const field_table& table) {
 // Reads and loads bytes; fails the test unless both steps succeed.
 void load(std::stringstream& file, field_table& table) {
   ASSERT_EQ(read_table_header(file, table), header_status::ok);
-  ASSERT_EQ(load_field_descriptors(file, table).status, load_status::ok);
+  ASSERT_EQ(load_field_descriptors(file, table).status, descriptor_status::ok);
 }
 
 TEST(ReadTableHeader, DerivesCountsFromHeaderLengthAlone) {
@@ -83,13 +83,14 @@ TEST(LoadFieldDescriptors, ReadsWholeRegionOrRefuses) {
   struct {
     const char* label;
     std::string bytes;
-    load_status status;
+    descriptor_status status;
   } cases[] = {
-      {"exactly the header region", whole, load_status::ok},
+      {"exactly the header region", whole, descriptor_status::ok},
       {"one byte short", whole.substr(0, whole.size() - 1),
-       load_status::area_short},
-      {"only the table header", whole.substr(0, 32), load_status::area_short},
-      {"no fields, nothing behind", header_bytes(32), load_status::ok},
+       descriptor_status::area_short},
+      {"only the table header", whole.substr(0, 32),
+       descriptor_status::area_short},
+      {"no fields, nothing behind", header_bytes(32), descriptor_status::ok},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -108,12 +109,12 @@ TEST(LoadFieldDescriptors, AreaHoldsEveryByteBehindTheHeader) {
   const std::string area(table.area.get(), 98);
   EXPECT_EQ(area, table_bytes(three_fields(), "\r\0"sv).substr(32, 98));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(table.names[static_cast<std::size_t>(i)],
+    EXPECT_EQ(table.descriptors[static_cast<std::size_t>(i)],
               table.area.get() + std::ptrdiff_t{32} * i);
   }
 }
 
-TEST(PrintFieldListing, FormatsEachDescriptor) {
+TEST(WriteFieldListing, FormatsEachDescriptor) {
   struct {
     const char* label;
     std::vector<test_field> fields;
@@ -160,7 +161,7 @@ TEST(PrintFieldListing, FormatsEachDescriptor) {
   }
 }
 
-TEST(PrintFieldListing, NulTypeByteIsWrittenAsIs) {
+TEST(WriteFieldListing, NulTypeByteIsWrittenAsIs) {
   auto file = table_stream(table_bytes({{"X", '\0', 1, 1, 0}}));
   field_table table;
   load(file, table);

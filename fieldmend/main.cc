@@ -56,13 +56,13 @@ int run_dialog(streams& io, const char* path) {
     write_table_failure(io.out, path, loaded);
     return finish(io.out, 1);
   }
-  print_banner(io.out);
-  print_field_count(io.out, table.field_count);
+  write_banner(io.out);
+  write_field_count(io.out, table.field_count);
   if (allocation_failed(loaded)) {
     report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
     return finish(io.out, 1);
   }
-  print_field_listing(table, io.out);
+  write_field_listing(table, io.out);
   const dialog_outcome outcome = run_rename_dialog(table, std::cin, io.out);
   if (outcome == dialog_outcome::output_failed)
     return finish(io.out, 1);
@@ -89,13 +89,13 @@ bool list_table(streams& io, const char* path) {
   }
   io.out.write(path);
   io.out.write(":\n");
-  print_field_count(io.out, table.field_count);
-  print_field_listing(table, io.out);
+  write_field_count(io.out, table.field_count);
+  write_field_listing(table, io.out);
   return true;
 }
 
 int run_listing(streams& io, std::span<char*> tables) {
-  print_banner(io.out);
+  write_banner(io.out);
   int status = 0;
   for (const char* path : tables) {
     if (!list_table(io, path))
@@ -163,13 +163,13 @@ int main(int raw_argc, char** raw_argv) {
   streams io;
   switch (command.mode) {
     case run_mode::usage:
-      print_usage(io.out, name);
+      write_usage(io.out, name);
       return finish(io.out, 0);
     case run_mode::help:
-      print_help(io.out, name);
+      write_help(io.out, name);
       return finish(io.out, 0);
     case run_mode::malformed:
-      report(io, [&](auto& err) { print_command_error(err, command, name); });
+      report(io, [&](auto& err) { write_command_error(err, command, name); });
       return finish(io.out, 1);
     case run_mode::dialog:
       return run_dialog(io, tables.front());
