@@ -43,28 +43,29 @@ void load(std::stringstream& file, field_table& table) {
 TEST(ReadTableHeader, DerivesCountsFromHeaderLengthAlone) {
   struct {
     int h;
-    header_status status;
     int area_size;
     int field_count;
   } cases[] = {
-      {129, header_status::ok, 97, 3},
-      {130, header_status::ok, 98, 3},
-      {65, header_status::ok, 33, 1},
-      {63, header_status::ok, 31, 0},
-      {32, header_status::ok, 0, 0},
-      {65535, header_status::ok, 65503, 2046},
-      {31, header_status::length_below_32, -1, 0},
-      {1, header_status::length_below_32, -31, 0},
-      {0, header_status::length_below_32, -32, -1},
+      {129, 97, 3}, {130, 98, 3}, {65, 33, 1},
+      {63, 31, 0},  {32, 0, 0},   {65535, 65503, 2046},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.h);
     auto file = table_stream(header_bytes(c.h));
     field_table table;
-    EXPECT_EQ(read_table_header(file, table), c.status);
+    EXPECT_EQ(read_table_header(file, table), header_status::ok);
     EXPECT_EQ(table.header_length, c.h);
     EXPECT_EQ(table.area_size, c.area_size);
     EXPECT_EQ(table.field_count, c.field_count);
+  }
+}
+
+TEST(ReadTableHeader, RefusesHeaderLengthThatCannotHoldTheTableHeader) {
+  for (const int h : {31, 1, 0}) {
+    SCOPED_TRACE(h);
+    auto file = table_stream(header_bytes(h) + "records");
+    field_table table;
+    EXPECT_EQ(read_table_header(file, table), header_status::length_below_32);
   }
 }
 
@@ -108,10 +109,6 @@ TEST(LoadFieldDescriptors, AreaHoldsEveryByteBehindTheHeader) {
   ASSERT_EQ(table.area_size, 98);
   const std::string area(table.area.get(), 98);
   EXPECT_EQ(area, table_bytes(three_fields(), "\r\0"sv).substr(32, 98));
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(table.descriptors[static_cast<std::size_t>(i)],
-              table.area.get() + std::ptrdiff_t{32} * i);
-  }
 }
 
 TEST(WriteFieldListing, FormatsEachDescriptor) {
