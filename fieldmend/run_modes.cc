@@ -23,16 +23,23 @@ bool save_and_close(std::fstream& file, const field_table& table) {
   return saved && !file.fail();
 }
 
+// Opens and loads the table at path; false, after reporting why on io.err,
+// when it cannot.
+bool load_table(const char* path, table_access access, std::fstream& file,
+                field_table& table, run_streams io) {
+  const table_result loaded = open_field_table(path, access, file, table);
+  if (loaded.status == table_status::ok)
+    return true;
+  report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
+  return false;
+}
+
 // Lists one table; false when it could not be listed.
 bool list_table(const char* path, run_streams io) {
   std::fstream file;
   field_table table;
-  const table_result loaded =
-      open_field_table(path, table_access::read_only, file, table);
-  if (loaded.status != table_status::ok) {
-    report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
+  if (!load_table(path, table_access::read_only, file, table, io))
     return false;
-  }
   io.out.write(path);
   io.out.write(":\n");
   write_field_count(io.out, table.field_count);
@@ -46,12 +53,8 @@ bool rename_in_table(const command_line& command, const char* path,
                      run_streams io) {
   std::fstream file;
   field_table table;
-  const table_result loaded =
-      open_field_table(path, table_access::read_write, file, table);
-  if (loaded.status != table_status::ok) {
-    report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
+  if (!load_table(path, table_access::read_write, file, table, io))
     return false;
-  }
   std::vector<rename_outcome> outcomes;
   if (!apply_renames(table, command.renames, outcomes)) {
     report(io, [&](auto& err) {
