@@ -177,7 +177,7 @@ void write_error_line(kit::block_writer& out, const command_line& command) {
 
 }  // namespace
 
-command_line scan_command_line(int argc, char** argv) {
+command_line read_command_line(int argc, char** argv) {
   command_line command;
   scanner(argc, argv).read_options(command);
   if (command.mode != run_mode::malformed && command.mode != run_mode::help)

@@ -46,7 +46,7 @@ struct command_line {
 
 // Scans argv as described above. Stops at the first error, and at -h.
 // Requires: argv[0] to argv[argc - 1] are NUL-terminated strings.
-command_line scan_command_line(int argc, char** argv);
+command_line read_command_line(int argc, char** argv);
 
 // Writes the banner, the usage text, the usage lines of the options and a
 // list of the options.

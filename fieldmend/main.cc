@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   if (!program.streams_held())
     return 1;
   const command_line command =
-      scan_command_line(program.argc(), program.argv());
+      read_command_line(program.argc(), program.argv());
   const std::span<char* const> tables(program.argv() + command.first_table,
                                       program.argv() + program.argc());
 

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   if (!program.streams_held())
     return 1;
   const list2domain::command_line args =
-      list2domain::scan_arguments(program.argc(), program.argv());
+      list2domain::read_command_line(program.argc(), program.argv());
   if (args.usage) {
     kit::block_writer err(stderr);
     list2domain::write_usage(err, program.name());
