@@ -24,6 +24,7 @@ TEST(ReadCommandLine, TheFirstArgumentIsTheInput) {
     std::vector<std::string> words = {"dlextract"};
     words.insert(words.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
       argv.push_back(word.data());
     argv.push_back(nullptr);
