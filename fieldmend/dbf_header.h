@@ -48,8 +48,8 @@ struct field_table {
   // slots do not line up with them.
   bool wide_descriptors = false;
   std::bitset<max_field_count> renamed;  // fields that set_field_name changed
-  // Declared before the area so that the area is released first.
-  // Entry i points to descriptor i, byte 32 * i of area.
+  // Entry i points to descriptor i, byte 32 * i of area. Declared before the
+  // area so that the area is released first.
   std::unique_ptr<char*[]> descriptors;
   std::unique_ptr<char[]> area;  // the A bytes behind the table header
 };
