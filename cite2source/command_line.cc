@@ -14,15 +14,15 @@ command_line read_command_line(int argc, char** argv) {
   return result;
 }
 
-void write_usage(std::FILE* err, const char* program_name) {
-  std::fprintf(err, "Usage: %s [-p] input_file\n",
-               program_name != nullptr ? program_name : "cite2source");
-  std::fputs(
+void write_usage(kit::block_writer& out, std::string_view program_name) {
+  out.write("Usage: ");
+  out.write(program_name);
+  out.write(
+      " [-p] input_file\n"
       "  Options: -p means \"paragraphs\"\n"
       "    If you have one reference on each line, don't use the -p flag.\n"
       "    Use the -p flag if references take several lines, each one\n"
-      "    separated from the others by one or more blank lines.\n",
-      err);
+      "    separated from the others by one or more blank lines.\n");
 }
 
 }  // namespace cite2source

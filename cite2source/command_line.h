@@ -5,7 +5,9 @@
 #ifndef CITE2SOURCE_COMMAND_LINE_H_
 #define CITE2SOURCE_COMMAND_LINE_H_
 
-#include <cstdio>
+#include <string_view>
+
+#include "common/block_writer.h"
 
 namespace cite2source {
 
@@ -20,8 +22,8 @@ struct command_line {
 // Requires: argv holds argc pointers.
 command_line read_command_line(int argc, char** argv);
 
-// Writes the usage text, with program_name (null reads as "cite2source").
-void write_usage(std::FILE* err, const char* program_name);
+// Writes the usage text, naming the program as program_name.
+void write_usage(kit::block_writer& out, std::string_view program_name);
 
 }  // namespace cite2source
 

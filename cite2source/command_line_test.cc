@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cite2source {
@@ -55,16 +55,11 @@ TEST(ReadCommandLine, ModeAndLastPath) {
 }
 
 // The usage text as written for program_name.
-std::string usage_text(const char* program_name) {
-  std::FILE* err = std::tmpfile();
-  EXPECT_NE(err, nullptr);
-  if (err == nullptr)
-    return "";
-  write_usage(err, program_name);
-  std::rewind(err);
-  std::string text(1024, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), err));
-  std::fclose(err);
+std::string usage_text(std::string_view program_name) {
+  std::string text;
+  kit::block_writer out(&text);
+  write_usage(out, program_name);
+  EXPECT_TRUE(out.flush());
   return text;
 }
 
@@ -77,8 +72,6 @@ const std::string options =
 TEST(WriteUsage, NamesTheProgramAsCalled) {
   EXPECT_EQ(usage_text("../bin/c2s"),
             "Usage: ../bin/c2s [-p] input_file\n" + options);
-  EXPECT_EQ(usage_text(nullptr),
-            "Usage: cite2source [-p] input_file\n" + options);
 }
 
 }  // namespace

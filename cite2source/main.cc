@@ -6,28 +6,26 @@
 #include "cite2source/command_line.h"
 #include "cite2source/reference_reader.h"
 #include "common/block_writer.h"
-#include "common/standard_streams.h"
-#include "common/utf8_io.h"
+#include "common/program.h"
 #include "common/whole_file.h"
 
-int main(int raw_argc, char** raw_argv) {
-  if (!kit::reserve_standard_streams())
+int main(int argc, char** argv) {
+  kit::program_start program(argc, argv, "cite2source");
+  if (!program.streams_held())
     return 1;
-  kit::utf8_arguments arguments(raw_argc, raw_argv);
-  const int argc = arguments.argc();
-  char** argv = arguments.argv();
   const cite2source::command_line args =
-      cite2source::read_command_line(argc, argv);
+      cite2source::read_command_line(program.argc(), program.argv());
   if (args.input_path == nullptr) {
-    cite2source::write_usage(stderr, argc > 0 ? argv[0] : nullptr);
-    return 0;
+    kit::block_writer err(stderr);
+    cite2source::write_usage(err, program.name());
+    return kit::finish_usage(err);
   }
 
-  kit::whole_file input = kit::read_whole_file(args.input_path);
+  const kit::whole_file input = kit::read_whole_file(args.input_path);
+  // An empty file holds nothing to convert and ends the run quietly.
+  if (input.status == kit::load_status::empty)
+    return 0;
   if (input.status != kit::load_status::ok) {
-    // An empty file holds nothing to convert and ends the run quietly.
-    if (input.status == kit::load_status::empty)
-      return 0;
     kit::write_load_failure(stderr, input.status, args.input_path);
     return 1;
   }
@@ -44,10 +42,5 @@ int main(int raw_argc, char** raw_argv) {
     cite2source::scan_line_references(input.text.get(), hand_over);
   }
 
-  if (!out.flush()) {
-    std::fwrite(kit::write_failure_message.data(), 1,
-                kit::write_failure_message.size(), stderr);
-    return 1;
-  }
-  return 0;
+  return kit::finish_output(out, stderr, 0);
 }

@@ -1,30 +1,31 @@
 // dlextract: cuts the definition lists out of an HTML file, drops their tags,
 // marks each term with "@@" and writes the text to the input path + ".out".
 #include <cstdio>
-#include <memory>
+#include <string>
+#include <string_view>
 
-#include "common/standard_streams.h"
-#include "common/utf8_io.h"
+#include "common/block_writer.h"
+#include "common/program.h"
 #include "common/whole_file.h"
+#include "dlextract/command_line.h"
 #include "dlextract/definition_list.h"
 #include "dlextract/output_file.h"
 
-int main(int raw_argc, char** raw_argv) {
-  if (!kit::reserve_standard_streams())
+int main(int argc, char** argv) {
+  kit::program_start program(argc, argv, "dlextract");
+  if (!program.streams_held())
     return 1;
-  kit::utf8_arguments arguments(raw_argc, raw_argv);
-  const int argc = arguments.argc();
-  char** argv = arguments.argv();
-  if (argc < 2) {
-    (void)std::fprintf(stderr, "Usage: %s input_file\n",
-                       argc > 0 ? argv[0] : "dlextract");
-    return 0;
+  const dlextract::command_line args =
+      dlextract::read_command_line(program.argc(), program.argv());
+  if (args.input_path == nullptr) {
+    kit::block_writer err(stderr);
+    dlextract::write_usage(err, program.name());
+    return kit::finish_usage(err);
   }
-  const char* input_path = argv[1];
 
-  kit::whole_file input = kit::read_whole_file(input_path);
+  const kit::whole_file input = kit::read_whole_file(args.input_path);
   if (input.status != kit::load_status::ok) {
-    kit::write_load_failure(stderr, input.status, input_path);
+    kit::write_load_failure(stderr, input.status, args.input_path);
     return 1;
   }
   const dlextract::list_window window =
@@ -32,21 +33,21 @@ int main(int raw_argc, char** raw_argv) {
   const std::string_view extracted =
       dlextract::strip_markup(input.text.get(), window);
 
-  const std::string output_name = dlextract::output_name(input_path);
+  const std::string output_name = dlextract::output_name(args.input_path);
   switch (dlextract::save_output(output_name.c_str(), extracted)) {
     case dlextract::save_status::ok:
       return 0;
     case dlextract::save_status::refused:
-      (void)std::fprintf(stderr, "Error: could not open output file %s\n",
-                         output_name.c_str());
+      std::fprintf(stderr, "Error: could not open output file %s\n",
+                   output_name.c_str());
       return 1;
     case dlextract::save_status::cannot_create:
-      (void)std::fprintf(stderr, "Error: could not create output file %s\n",
-                         output_name.c_str());
+      std::fprintf(stderr, "Error: could not create output file %s\n",
+                   output_name.c_str());
       return 1;
     case dlextract::save_status::cannot_write:
-      (void)std::fprintf(stderr, "Error: could not write output file %s\n",
-                         output_name.c_str());
+      std::fprintf(stderr, "Error: could not write output file %s\n",
+                   output_name.c_str());
       return 1;
   }
   return 1;

@@ -122,7 +122,7 @@ void settle_mode(command_line& command, int argc) {
 }
 
 // The usage lines of the options, after the usage text.
-void print_option_forms(kit::block_writer& out, std::string_view program_name) {
+void write_option_forms(kit::block_writer& out, std::string_view program_name) {
   out.write("   or: ");
   out.write(program_name);
   out.write(" -l TABLE...\n   or: ");
@@ -130,7 +130,7 @@ void print_option_forms(kit::block_writer& out, std::string_view program_name) {
   out.write(" [-n] -r OLD=NEW [-r OLD=NEW]... TABLE...\n");
 }
 
-void print_option_list(kit::block_writer& out) {
+void write_option_list(kit::block_writer& out) {
   out.write(
       "Options (before the tables):\n"
       "  -l          list the fields of each table; no dialog, nothing "
@@ -177,7 +177,7 @@ void write_error_line(kit::block_writer& out, const command_line& command) {
 
 }  // namespace
 
-command_line scan_command_line(int argc, char** argv) {
+command_line read_command_line(int argc, char** argv) {
   command_line command;
   scanner(argc, argv).read_options(command);
   if (command.mode != run_mode::malformed && command.mode != run_mode::help)
@@ -185,17 +185,17 @@ command_line scan_command_line(int argc, char** argv) {
   return command;
 }
 
-void print_help(kit::block_writer& out, std::string_view program_name) {
-  print_usage(out, program_name);
-  print_option_forms(out, program_name);
-  print_option_list(out);
+void write_help(kit::block_writer& out, std::string_view program_name) {
+  write_usage(out, program_name);
+  write_option_forms(out, program_name);
+  write_option_list(out);
 }
 
-void print_command_error(kit::block_writer& out, const command_line& command,
+void write_command_error(kit::block_writer& out, const command_line& command,
                          std::string_view program_name) {
   write_error_line(out, command);
-  print_usage_text(out, program_name);
-  print_option_forms(out, program_name);
+  write_usage_text(out, program_name);
+  write_option_forms(out, program_name);
 }
 
 }  // namespace fieldmend

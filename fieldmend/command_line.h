@@ -46,16 +46,16 @@ struct command_line {
 
 // Scans argv as described above. Stops at the first error, and at -h.
 // Requires: argv[0] to argv[argc - 1] are NUL-terminated strings.
-command_line scan_command_line(int argc, char** argv);
+command_line read_command_line(int argc, char** argv);
 
 // Writes the banner, the usage text, the usage lines of the options and a
 // list of the options.
-void print_help(kit::block_writer& out, std::string_view program_name);
+void write_help(kit::block_writer& out, std::string_view program_name);
 
 // Writes one line naming what is wrong with the command line, then the
 // usage text and the usage lines of the options.
 // Requires: command.mode is malformed.
-void print_command_error(kit::block_writer& out, const command_line& command,
+void write_command_error(kit::block_writer& out, const command_line& command,
                          std::string_view program_name);
 
 }  // namespace fieldmend

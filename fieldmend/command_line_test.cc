@@ -25,7 +25,7 @@ command_line scan(std::vector<std::string>& words) {
   for (auto& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
-  return scan_command_line(static_cast<int>(words.size()), argv.data());
+  return read_command_line(static_cast<int>(words.size()), argv.data());
 }
 
 std::string label_of(const std::vector<std::string>& args) {
@@ -35,7 +35,7 @@ std::string label_of(const std::vector<std::string>& args) {
   return label;
 }
 
-TEST(ScanCommandLine, ModesTablesAndErrors) {
+TEST(ReadCommandLine, ModesTablesAndErrors) {
   const scan_case cases[] = {
       {{}, run_mode::usage},
       {{"t.dbf"}, run_mode::dialog},
@@ -158,14 +158,14 @@ TEST(ScanCommandLine, ModesTablesAndErrors) {
   }
 }
 
-TEST(ScanCommandLine, NoArgumentZero) {
+TEST(ReadCommandLine, NoArgumentZero) {
   char* argv[] = {nullptr};
-  const command_line command = scan_command_line(0, argv);
+  const command_line command = read_command_line(0, argv);
   EXPECT_EQ(command.mode, run_mode::usage);
   EXPECT_EQ(command.first_table, 0);
 }
 
-TEST(ScanCommandLine, SplitsRenameAtFirstEquals) {
+TEST(ReadCommandLine, SplitsRenameAtFirstEquals) {
   std::vector<std::string> words = {"fieldmend", "-r",      "OBJECTID=F=ID",
                                     "-r",        " 2 = X ", "t.dbf"};
   const command_line command = scan(words);

@@ -100,31 +100,33 @@ header_status read_table_header(std::istream& file, field_table& table) {
   return header_status::ok;
 }
 
-load_result load_field_descriptors(std::istream& file, field_table& table) {
+descriptor_result load_field_descriptors(std::istream& file,
+                                         field_table& table) {
   const auto count = static_cast<std::size_t>(table.field_count);
   const auto size = static_cast<std::size_t>(table.area_size);
-  table.names.reset(new (std::nothrow) char*[count]);
-  if (table.names == nullptr) {
-    return {load_status::pointer_table_failure,
+  table.descriptors.reset(new (std::nothrow) char*[count]);
+  if (table.descriptors == nullptr) {
+    return {descriptor_status::pointer_table_failure,
             static_cast<long>(count * sizeof(char*))};
   }
   table.area.reset(new (std::nothrow) char[size]);
   if (table.area == nullptr) {
-    return {load_status::area_failure, static_cast<long>(size)};
+    return {descriptor_status::area_failure, static_cast<long>(size)};
   }
   // The file stands right behind the table header.
   file.read(table.area.get(), static_cast<std::streamsize>(size));
   // A region that was never read must never be written back.
   if (file.gcount() != static_cast<std::streamsize>(size)) {
-    return {load_status::area_short, table.header_length};
+    return {descriptor_status::area_short, table.header_length};
   }
   for (std::size_t i = 0; i < count; ++i) {
-    table.names[i] = table.area.get() + i * descriptor_size;
+    table.descriptors[i] = table.area.get() + i * descriptor_size;
   }
   table.terminator_slot = 0;
-  while (table.terminator_slot < table.field_count &&
-         table.names[static_cast<std::size_t>(table.terminator_slot)][0] !=
-             '\r') {
+  while (
+      table.terminator_slot < table.field_count &&
+      table.descriptors[static_cast<std::size_t>(table.terminator_slot)][0] !=
+          '\r') {
     ++table.terminator_slot;
   }
   return {};
@@ -139,15 +141,15 @@ table_result open_field_table(const char* path, table_access access,
       read_table_header(file, table) != header_status::ok) {
     return {table_status::not_a_table};
   }
-  const load_result loaded = load_field_descriptors(file, table);
+  const descriptor_result loaded = load_field_descriptors(file, table);
   switch (loaded.status) {
-    case load_status::ok:
+    case descriptor_status::ok:
       return {};
-    case load_status::area_short:
+    case descriptor_status::area_short:
       return {table_status::ends_inside_header};
-    case load_status::pointer_table_failure:
+    case descriptor_status::pointer_table_failure:
       return {table_status::pointer_table_failure, loaded.requested_bytes};
-    case load_status::area_failure:
+    case descriptor_status::area_failure:
       return {table_status::area_failure, loaded.requested_bytes};
   }
   return {};
@@ -179,9 +181,9 @@ void write_save_failure(kit::block_writer& to, std::string_view path) {
   write_around(to, "Error: could not save the field names in ", path, "\n");
 }
 
-void print_field_listing(const field_table& table, kit::block_writer& out) {
+void write_field_listing(const field_table& table, kit::block_writer& out) {
   for (int i = 0; i < table.field_count; ++i) {
-    const char* descriptor = table.names[static_cast<std::size_t>(i)];
+    const char* descriptor = table.descriptors[static_cast<std::size_t>(i)];
     const std::string_view name = name_within(descriptor, max_name_length);
     std::array<char, 32> number;
     int length = std::snprintf(number.data(), number.size(), "%d: ", i);
@@ -203,7 +205,8 @@ void print_field_listing(const field_table& table, kit::block_writer& out) {
 }
 
 std::string_view current_name(const field_table& table, int i) {
-  return name_within(table.names[static_cast<std::size_t>(i)], name_field_size);
+  return name_within(table.descriptors[static_cast<std::size_t>(i)],
+                     name_field_size);
 }
 
 field_access rename_access(const field_table& table, int i) {
@@ -215,7 +218,7 @@ field_access rename_access(const field_table& table, int i) {
 }
 
 void set_field_name(field_table& table, int i, std::string_view name) {
-  char* field = table.names[static_cast<std::size_t>(i)];
+  char* field = table.descriptors[static_cast<std::size_t>(i)];
   for (std::size_t k = 0; k < name_field_size; ++k) {
     field[k] = k < name.size() ? name[k] : '\0';
   }
@@ -228,7 +231,7 @@ bool save_header_region(std::ostream& file, const field_table& table) {
     if (!table.renamed.test(static_cast<std::size_t>(i)))
       continue;
     file.seekp(table_header_size + std::streamoff{descriptor_size} * i);
-    file.write(table.names[static_cast<std::size_t>(i)], name_field_size);
+    file.write(table.descriptors[static_cast<std::size_t>(i)], name_field_size);
     // A write that failed is not tried again: what the file holds is then
     // unknown, and the caller reports the save as failed.
     if (file.fail())

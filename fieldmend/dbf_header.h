@@ -48,9 +48,10 @@ struct field_table {
   // slots do not line up with them.
   bool wide_descriptors = false;
   std::bitset<max_field_count> renamed;  // fields that set_field_name changed
-  // Declared before the area so that the area is released first.
-  std::unique_ptr<char*[]> names;  // entry i points to byte 32 * i of area
-  std::unique_ptr<char[]> area;    // the A bytes behind the table header
+  // Entry i points to descriptor i, byte 32 * i of area. Declared before the
+  // area so that the area is released first.
+  std::unique_ptr<char*[]> descriptors;
+  std::unique_ptr<char[]> area;  // the A bytes behind the table header
 };
 
 enum class open_status {
@@ -79,23 +80,24 @@ enum class header_status {
 // Anything but ok means the file is no table and nothing may be written.
 header_status read_table_header(std::istream& file, field_table& table);
 
-enum class load_status {
+enum class descriptor_status {
   ok,
-  pointer_table_failure,  // no memory for the N name pointers
+  pointer_table_failure,  // no memory for the N descriptor pointers
   area_failure,           // no memory for the A bytes of the descriptor area
   area_short,             // the file ends before the end of the header region
 };
 
-struct load_result {
-  load_status status = load_status::ok;
+struct descriptor_result {
+  descriptor_status status = descriptor_status::ok;
   long requested_bytes = 0;  // the size of the block that could not be had
 };
 
-// Allocates the name pointer table, then the descriptor area, reads the
+// Allocates the descriptor pointer table, then the descriptor area, reads the
 // descriptor area from file offset 32 and finds the terminator slot.
 // Requires: read_table_header returned ok for this table, and nothing has
 // moved the file position since.
-load_result load_field_descriptors(std::istream& file, field_table& table);
+descriptor_result load_field_descriptors(std::istream& file,
+                                         field_table& table);
 
 enum class table_status {
   ok,
@@ -128,7 +130,7 @@ void write_save_failure(kit::block_writer& to, std::string_view path);
 // Writes one line per descriptor: number, name (at most its first 10 bytes),
 // type, data address, length and decimal count.
 // Requires: load_field_descriptors returned ok.
-void print_field_listing(const field_table& table, kit::block_writer& out);
+void write_field_listing(const field_table& table, kit::block_writer& out);
 
 // The current name of field i: its name field up to the first NUL, or all 11
 // bytes when the field holds no NUL.

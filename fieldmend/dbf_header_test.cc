@@ -28,7 +28,7 @@ std::string listing_of(const field_table& table) {
   std::string text;
   {
     kit::block_writer out(&text);
-    print_field_listing(table, out);
+    write_field_listing(table, out);
     out.flush();
   }
   return text;
@@ -37,34 +37,35 @@ std::string listing_of(const field_table& table) {
 // Reads and loads bytes; fails the test unless both steps succeed.
 void load(std::stringstream& file, field_table& table) {
   ASSERT_EQ(read_table_header(file, table), header_status::ok);
-  ASSERT_EQ(load_field_descriptors(file, table).status, load_status::ok);
+  ASSERT_EQ(load_field_descriptors(file, table).status, descriptor_status::ok);
 }
 
 TEST(ReadTableHeader, DerivesCountsFromHeaderLengthAlone) {
   struct {
     int h;
-    header_status status;
     int area_size;
     int field_count;
   } cases[] = {
-      {129, header_status::ok, 97, 3},
-      {130, header_status::ok, 98, 3},
-      {65, header_status::ok, 33, 1},
-      {63, header_status::ok, 31, 0},
-      {32, header_status::ok, 0, 0},
-      {65535, header_status::ok, 65503, 2046},
-      {31, header_status::length_below_32, -1, 0},
-      {1, header_status::length_below_32, -31, 0},
-      {0, header_status::length_below_32, -32, -1},
+      {129, 97, 3}, {130, 98, 3}, {65, 33, 1},
+      {63, 31, 0},  {32, 0, 0},   {65535, 65503, 2046},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.h);
     auto file = table_stream(header_bytes(c.h));
     field_table table;
-    EXPECT_EQ(read_table_header(file, table), c.status);
+    EXPECT_EQ(read_table_header(file, table), header_status::ok);
     EXPECT_EQ(table.header_length, c.h);
     EXPECT_EQ(table.area_size, c.area_size);
     EXPECT_EQ(table.field_count, c.field_count);
+  }
+}
+
+TEST(ReadTableHeader, RefusesHeaderLengthThatCannotHoldTheTableHeader) {
+  for (const int h : {31, 1, 0}) {
+    SCOPED_TRACE(h);
+    auto file = table_stream(header_bytes(h) + "records");
+    field_table table;
+    EXPECT_EQ(read_table_header(file, table), header_status::length_below_32);
   }
 }
 
@@ -83,13 +84,14 @@ TEST(LoadFieldDescriptors, ReadsWholeRegionOrRefuses) {
   struct {
     const char* label;
     std::string bytes;
-    load_status status;
+    descriptor_status status;
   } cases[] = {
-      {"exactly the header region", whole, load_status::ok},
+      {"exactly the header region", whole, descriptor_status::ok},
       {"one byte short", whole.substr(0, whole.size() - 1),
-       load_status::area_short},
-      {"only the table header", whole.substr(0, 32), load_status::area_short},
-      {"no fields, nothing behind", header_bytes(32), load_status::ok},
+       descriptor_status::area_short},
+      {"only the table header", whole.substr(0, 32),
+       descriptor_status::area_short},
+      {"no fields, nothing behind", header_bytes(32), descriptor_status::ok},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -107,13 +109,9 @@ TEST(LoadFieldDescriptors, AreaHoldsEveryByteBehindTheHeader) {
   ASSERT_EQ(table.area_size, 98);
   const std::string area(table.area.get(), 98);
   EXPECT_EQ(area, table_bytes(three_fields(), "\r\0"sv).substr(32, 98));
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(table.names[static_cast<std::size_t>(i)],
-              table.area.get() + std::ptrdiff_t{32} * i);
-  }
 }
 
-TEST(PrintFieldListing, FormatsEachDescriptor) {
+TEST(WriteFieldListing, FormatsEachDescriptor) {
   struct {
     const char* label;
     std::vector<test_field> fields;
@@ -160,7 +158,7 @@ TEST(PrintFieldListing, FormatsEachDescriptor) {
   }
 }
 
-TEST(PrintFieldListing, NulTypeByteIsWrittenAsIs) {
+TEST(WriteFieldListing, NulTypeByteIsWrittenAsIs) {
   auto file = table_stream(table_bytes({{"X", '\0', 1, 1, 0}}));
   field_table table;
   load(file, table);

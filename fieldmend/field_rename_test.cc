@@ -35,7 +35,7 @@ void load(const std::string& bytes, loaded_table& loaded) {
       std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
   ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
   ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
-            load_status::ok);
+            descriptor_status::ok);
 }
 
 TEST(ParseRenameRequest, NeedsBothSides) {

@@ -112,18 +112,18 @@ dialog_outcome closing_step(const field_table& table, std::istream& in,
 
 }  // namespace
 
-void print_banner(kit::block_writer& out) {
+void write_banner(kit::block_writer& out) {
   out.write("Fieldmend 1.1 6-Apr-2001 ");
   out.write(banner_credit);
   out.write('\n');
 }
 
-void print_usage(kit::block_writer& out, std::string_view program_name) {
-  print_banner(out);
-  print_usage_text(out, program_name);
+void write_usage(kit::block_writer& out, std::string_view program_name) {
+  write_banner(out);
+  write_usage_text(out, program_name);
 }
 
-void print_usage_text(kit::block_writer& out, std::string_view program_name) {
+void write_usage_text(kit::block_writer& out, std::string_view program_name) {
   out.write(
       "  Rename fields in a DBF file.  Useful for fixing identical field "
       "names.\n");
@@ -135,7 +135,7 @@ void print_usage_text(kit::block_writer& out, std::string_view program_name) {
       "line.\n");
 }
 
-void print_field_count(kit::block_writer& out, int field_count) {
+void write_field_count(kit::block_writer& out, int field_count) {
   out.write("Number of fields: ");
   write_decimal(out, field_count);
   out.write('\n');
@@ -177,29 +177,29 @@ void read_answer(std::istream& in, answer_line& answer) {
   answer.text[answer.length] = '\0';
 }
 
-bool has_no_whitespace(std::string_view text) {
+bool has_whitespace(std::string_view text) {
   for (const char c : text) {
     if (kit::is_space(c))
-      return false;
+      return true;
   }
-  return true;
+  return false;
 }
 
-bool has_no_punctuation(std::string_view text) {
+bool has_punctuation(std::string_view text) {
   for (const char c : text) {
     if (kit::is_punct(c) && c != '_')
-      return false;
+      return true;
   }
-  return true;
+  return false;
 }
 
-bool has_no_control_characters(std::string_view text) {
+bool has_control_characters(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && !kit::is_space(byte)) || byte == 0x7F)
-      return false;
+      return true;
   }
-  return true;
+  return false;
 }
 
 std::string_view clean_new_name(const answer_line& answer) {
@@ -224,11 +224,11 @@ name_verdict check_new_name(const field_table& table, int selected,
     return {name_check::empty};
   if (name.size() > max_name_length)
     return {name_check::too_long};
-  if (!has_no_whitespace(name))
+  if (has_whitespace(name))
     return {name_check::has_whitespace};
-  if (!has_no_punctuation(name))
+  if (has_punctuation(name))
     return {name_check::has_punctuation};
-  if (!has_no_control_characters(name))
+  if (has_control_characters(name))
     return {name_check::has_control_characters};
   for (int i = 0; i < table.field_count; ++i) {
     if (i != selected && kit::equal_ignore_case(current_name(table, i), name)) {

@@ -33,16 +33,16 @@ struct answer_line {
 };
 
 // Writes "Fieldmend 1.1 6-Apr-2001" with the kit's credit and a line feed.
-void print_banner(kit::block_writer& out);
+void write_banner(kit::block_writer& out);
 
 // Writes the banner and the usage text; program_name is argument 0.
-void print_usage(kit::block_writer& out, std::string_view program_name);
+void write_usage(kit::block_writer& out, std::string_view program_name);
 
 // Writes the usage text alone: the purpose, the usage line and the dialog.
-void print_usage_text(kit::block_writer& out, std::string_view program_name);
+void write_usage_text(kit::block_writer& out, std::string_view program_name);
 
 // Writes "Number of fields: N" and a line feed.
-void print_field_count(kit::block_writer& out, int field_count);
+void write_field_count(kit::block_writer& out, int field_count);
 
 // Writes value in decimal.
 void write_decimal(kit::block_writer& out, long value);
@@ -55,15 +55,15 @@ void write_decimal(kit::block_writer& out, long value);
 // empty answer.
 void read_answer(std::istream& in, answer_line& answer);
 
-// True when no byte of text is whitespace.
-bool has_no_whitespace(std::string_view text);
+// True when a byte of text is whitespace.
+bool has_whitespace(std::string_view text);
 
-// True when no byte of text is punctuation other than "_".
-bool has_no_punctuation(std::string_view text);
+// True when a byte of text is punctuation other than "_".
+bool has_punctuation(std::string_view text);
 
-// True when no byte of text is a control character (0x00 to 0x1F other than
+// True when a byte of text is a control character (0x00 to 0x1F other than
 // whitespace, and 0x7F).
-bool has_no_control_characters(std::string_view text);
+bool has_control_characters(std::string_view text);
 
 // The new name text holds: text without the line end and the whitespace at
 // both ends, in the case typed. Points into text.

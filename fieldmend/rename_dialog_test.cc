@@ -34,7 +34,7 @@ void load(const std::string& bytes, loaded_table& loaded) {
       std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
   ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
   ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
-            load_status::ok);
+            descriptor_status::ok);
 }
 
 void load(const std::vector<test_field>& fields, loaded_table& loaded) {
@@ -71,27 +71,27 @@ dialog_run run_dialog(const std::vector<test_field>& fields,
 TEST(NameTests, WhitespacePunctuationAndControlCharacters) {
   struct {
     std::string text;
-    bool no_whitespace;
-    bool no_punctuation;
-    bool no_control;
+    bool whitespace;
+    bool punctuation;
+    bool control;
   } cases[] = {
-      {"", true, true, true},          {"AREA_2", true, true, true},
-      {"1ST", true, true, true},       {"MY NAME", false, true, true},
-      {"A\tB", false, true, true},     {"A\vB\fC", false, true, true},
-      {"AB\r", false, true, true},     {"AREA-2", true, false, true},
-      {"A.B", true, false, true},      {"~", true, false, true},
-      {"_", true, true, true},         {"A B-C", false, false, true},
-      {"\xE9t\xE9", true, true, true}, {"\x7F", true, true, false},
-      {"A\x01", true, true, false},    {"\x1F", true, true, false},
-      {"\x1B[1m", true, false, false}, {"A\0B"s, true, true, false},
-      {"A\0 B"s, false, true, false},  {"A\0-"s, true, false, false},
-      {"\x80\xFF", true, true, true},
+      {"", false, false, false},          {"AREA_2", false, false, false},
+      {"1ST", false, false, false},       {"MY NAME", true, false, false},
+      {"A\tB", true, false, false},       {"A\vB\fC", true, false, false},
+      {"AB\r", true, false, false},       {"AREA-2", false, true, false},
+      {"A.B", false, true, false},        {"~", false, true, false},
+      {"_", false, false, false},         {"A B-C", true, true, false},
+      {"\xE9t\xE9", false, false, false}, {"\x7F", false, false, true},
+      {"A\x01", false, false, true},      {"\x1F", false, false, true},
+      {"\x1B[1m", false, true, true},     {"A\0B"s, false, false, true},
+      {"A\0 B"s, true, false, true},      {"A\0-"s, false, true, true},
+      {"\x80\xFF", false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(has_no_whitespace(c.text), c.no_whitespace);
-    EXPECT_EQ(has_no_punctuation(c.text), c.no_punctuation);
-    EXPECT_EQ(has_no_control_characters(c.text), c.no_control);
+    EXPECT_EQ(has_whitespace(c.text), c.whitespace);
+    EXPECT_EQ(has_punctuation(c.text), c.punctuation);
+    EXPECT_EQ(has_control_characters(c.text), c.control);
   }
 }
 

@@ -139,11 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (fieldmend::read_table_header(file, table) !=
             fieldmend::header_status::ok ||
         fieldmend::load_field_descriptors(file, table).status !=
-            fieldmend::load_status::ok) {
+            fieldmend::descriptor_status::ok) {
       return 0;
     }
     kit::block_writer out(&transcript);
-    fieldmend::print_field_listing(table, out);
+    fieldmend::write_field_listing(table, out);
     std::istringstream answers(input.answers);
     const auto outcome = fieldmend::run_rename_dialog(table, answers, out);
     out.flush();

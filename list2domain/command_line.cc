@@ -32,7 +32,7 @@ bool is_delimiter_option(const char* argument) {
 
 }  // namespace
 
-command_line scan_arguments(int argc, const char* const* argv) {
+command_line read_command_line(int argc, const char* const* argv) {
   command_line result;
   if (argc < 2) {
     result.usage = true;

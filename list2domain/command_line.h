@@ -25,7 +25,7 @@ struct command_line {
 // "-d" is the option and takes the next argument, whatever it holds, as the
 // delimiter name.
 // Requires: argv[1] to argv[argc - 1] are NUL-terminated strings.
-command_line scan_arguments(int argc, const char* const* argv);
+command_line read_command_line(int argc, const char* const* argv);
 
 // The delimiter byte for a name, matched whole and ignoring ASCII case; any
 // name not in the table gives the tab. Never NUL, never a line feed.

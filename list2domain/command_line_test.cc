@@ -17,7 +17,7 @@ struct scan_case {
   const char* delimiter_name;
 };
 
-TEST(ScanArguments, FollowsTheOptionRules) {
+TEST(ReadCommandLine, FollowsTheOptionRules) {
   const std::vector<scan_case> cases = {
       {"no arguments", {}, true, nullptr, "tab"},
       {"option alone", {"-d"}, true, nullptr, "tab"},
@@ -62,7 +62,7 @@ TEST(ScanArguments, FollowsTheOptionRules) {
     std::vector<const char*> argv = {"list2domain"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     const command_line line =
-        scan_arguments(static_cast<int>(argv.size()), argv.data());
+        read_command_line(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(line.usage, c.usage);
     if (c.usage) {
       continue;
@@ -73,8 +73,8 @@ TEST(ScanArguments, FollowsTheOptionRules) {
   }
 }
 
-TEST(ScanArguments, EmptyArgumentVectorAsksForUsage) {
-  EXPECT_TRUE(scan_arguments(0, nullptr).usage);
+TEST(ReadCommandLine, EmptyArgumentVectorAsksForUsage) {
+  EXPECT_TRUE(read_command_line(0, nullptr).usage);
 }
 
 TEST(DelimiterForName, MatchesWholeNamesIgnoringCase) {

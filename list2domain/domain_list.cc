@@ -26,27 +26,21 @@ class domain_scan {
     }
   }
 
-  // The field at pos_, up to the end of text, the line feed or (when
-  // stop_at_delimiter) the delimiter. A line feed or delimiter that ends it
-  // is cut with a NUL and passed; *ended_by receives the byte that ended it,
-  // NUL for the end of text.
-  std::string_view take_field(bool stop_at_delimiter, char* ended_by) {
-    char* const start = pos_;
-    char* stop = line_end();
-    if (stop_at_delimiter) {
-      void* found = std::memchr(start, delimiter_, span(start, stop));
-      if (found != nullptr) {
-        stop = static_cast<char*>(found);
-      }
-    }
-    *ended_by = *stop;
-    if (*stop != '\0') {
-      *stop = '\0';
-      pos_ = stop + 1;
-    } else {
-      pos_ = stop;
-    }
-    return {start, span(start, stop)};
+  // The field at pos_, up to the delimiter, the line feed or the end of
+  // text. A delimiter or line feed that ends it is cut with a NUL and passed;
+  // *ended_by receives the byte that ended it, NUL for the end of text.
+  std::string_view take_field(char* ended_by) {
+    char* const stop = line_end();
+    void* found = std::memchr(pos_, delimiter_, span(pos_, stop));
+    return take_until(found != nullptr ? static_cast<char*>(found) : stop,
+                      ended_by);
+  }
+
+  // The rest of the line at pos_, delimiters and all, up to the line feed or
+  // the end of text; a line feed that ends it is cut with a NUL and passed.
+  std::string_view take_rest_of_line() {
+    char ended_by = '\0';
+    return take_until(line_end(), &ended_by);
   }
 
   // Takes the delimiter when it is the byte at pos_, cutting it.
@@ -59,6 +53,20 @@ class domain_scan {
   }
 
  private:
+  // The bytes from pos_ to stop, which is cut with a NUL and passed unless it
+  // is the end of text; *ended_by receives the byte that was there.
+  std::string_view take_until(char* stop, char* ended_by) {
+    char* const start = pos_;
+    *ended_by = *stop;
+    if (*stop != '\0') {
+      *stop = '\0';
+      pos_ = stop + 1;
+    } else {
+      pos_ = stop;
+    }
+    return {start, span(start, stop)};
+  }
+
   static std::size_t span(const char* from, const char* to) {
     return static_cast<std::size_t>(to - from);
   }
@@ -124,13 +132,13 @@ void write_enumerated_domain(const domain_entry& entry,
 domain_entry take_entry(domain_scan& scan, char delimiter) {
   domain_entry entry;
   char ended_by = '\0';
-  entry.value = scan.take_field(true, &ended_by);
+  entry.value = scan.take_field(&ended_by);
   if (ended_by != delimiter) {
     return entry;
   }
 
   scan.skip_space();
-  entry.definition = scan.take_field(true, &ended_by);
+  entry.definition = scan.take_field(&ended_by);
   // A definition that ends its line lends the entry the next line when that
   // line begins with the delimiter.
   const bool source_follows =
@@ -140,7 +148,7 @@ domain_entry take_entry(domain_scan& scan, char delimiter) {
   }
 
   scan.skip_space();
-  entry.source = scan.take_field(false, &ended_by);
+  entry.source = scan.take_rest_of_line();
   return entry;
 }
 

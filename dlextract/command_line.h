@@ -1,0 +1,31 @@
+// The command line of dlextract: `dlextract input_file`.
+//
+// The scan keeps a pointer into the argument vector and copies nothing, so
+// the vector must outlive the scan's result.
+#ifndef DLEXTRACT_COMMAND_LINE_H_
+#define DLEXTRACT_COMMAND_LINE_H_
+
+#include <string_view>
+
+#include "common/block_writer.h"
+
+namespace dlextract {
+
+// What the command line asks for.
+struct command_line {
+  // The first argument after the program name, whatever it holds; any
+  // further argument is ignored. Null when there is none: the usage text is
+  // due.
+  const char* input_path = nullptr;
+};
+
+// Reads the arguments after the program name.
+// Requires: argv holds argc pointers.
+command_line read_command_line(int argc, char** argv);
+
+// Writes the usage text, naming the program as program_name.
+void write_usage(kit::block_writer& out, std::string_view program_name);
+
+}  // namespace dlextract
+
+#endif  // DLEXTRACT_COMMAND_LINE_H_

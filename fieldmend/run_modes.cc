@@ -1,0 +1,129 @@
+#include "fieldmend/run_modes.h"
+
+#include <fstream>
+#include <vector>
+
+#include "fieldmend/dbf_header.h"
+#include "fieldmend/field_rename.h"
+#include "fieldmend/rename_dialog.h"
+
+namespace fieldmend {
+namespace {
+
+bool allocation_failed(const table_result& result) {
+  return result.status == table_status::pointer_table_failure ||
+         result.status == table_status::area_failure;
+}
+
+// Writes the new name fields of table to file and closes it; false when a
+// write or the close failed.
+bool save_and_close(std::fstream& file, const field_table& table) {
+  const bool saved = save_header_region(file, table);
+  file.close();
+  return saved && !file.fail();
+}
+
+// Opens and loads the table at path; false, after reporting why on io.err,
+// when it cannot.
+bool load_table(const char* path, table_access access, std::fstream& file,
+                field_table& table, run_streams io) {
+  const table_result loaded = open_field_table(path, access, file, table);
+  if (loaded.status == table_status::ok)
+    return true;
+  report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
+  return false;
+}
+
+// Lists one table; false when it could not be listed.
+bool list_table(const char* path, run_streams io) {
+  std::fstream file;
+  field_table table;
+  if (!load_table(path, table_access::read_only, file, table, io))
+    return false;
+  io.out.write(path);
+  io.out.write(":\n");
+  write_field_count(io.out, table.field_count);
+  write_field_listing(table, io.out);
+  return true;
+}
+
+// Applies every rename to one table, or none; false when any was refused
+// or the table could not be read or saved.
+bool rename_in_table(const command_line& command, const char* path,
+                     run_streams io) {
+  std::fstream file;
+  field_table table;
+  if (!load_table(path, table_access::read_write, file, table, io))
+    return false;
+  std::vector<rename_outcome> outcomes;
+  if (!apply_renames(table, command.renames, outcomes)) {
+    report(io, [&](auto& err) {
+      write_rename_refusal(err, path, table,
+                           command.renames[outcomes.size() - 1],
+                           outcomes.back());
+    });
+    return false;
+  }
+  if (!command.dry_run && !save_and_close(file, table)) {
+    report(io, [&](auto& err) { write_save_failure(err, path); });
+    return false;
+  }
+  for (const rename_outcome& outcome : outcomes)
+    write_rename_line(io.out, path, outcome);
+  return true;
+}
+
+}  // namespace
+
+bool run_dialog(const char* path, std::istream& in, run_streams io) {
+  std::fstream file;
+  field_table table;
+  const table_result loaded =
+      open_field_table(path, table_access::read_write, file, table);
+  if (loaded.status != table_status::ok && !allocation_failed(loaded)) {
+    write_table_failure(io.out, path, loaded);
+    return false;
+  }
+  write_banner(io.out);
+  write_field_count(io.out, table.field_count);
+  if (allocation_failed(loaded)) {
+    report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
+    return false;
+  }
+  write_field_listing(table, io.out);
+  switch (run_rename_dialog(table, in, io.out)) {
+    case dialog_outcome::output_failed:
+      return false;
+    case dialog_outcome::save_requested:
+      if (save_and_close(file, table))
+        return true;
+      write_save_failure(io.out, path);
+      return false;
+    case dialog_outcome::unchanged:
+    case dialog_outcome::not_saved:
+      return true;
+  }
+  return false;
+}
+
+bool run_listing(std::span<char* const> tables, run_streams io) {
+  write_banner(io.out);
+  bool listed = true;
+  for (const char* path : tables) {
+    if (!list_table(path, io))
+      listed = false;
+  }
+  return listed;
+}
+
+bool run_renames(const command_line& command, std::span<char* const> tables,
+                 run_streams io) {
+  bool renamed = true;
+  for (const char* path : tables) {
+    if (!rename_in_table(command, path, io))
+      renamed = false;
+  }
+  return renamed;
+}
+
+}  // namespace fieldmend
