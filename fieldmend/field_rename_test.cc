@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fieldmend/test_tables.h"
+#include "tests/support/test_tables.h"
 
 namespace fieldmend {
 namespace {

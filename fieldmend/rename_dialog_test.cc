@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "fieldmend/test_tables.h"
+#include "tests/support/test_tables.h"
 
 namespace fieldmend {
 namespace {

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fieldmend/test_tables.h"
+#include "tests/support/child_process.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/test_tables.h"
 
 namespace {
 
@@ -21,38 +21,27 @@ using fieldmend::testing::table_bytes;
 using fieldmend::testing::three_fields;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
+using kit::testing::wait_for;
 
 constexpr int patience_ms = 10000;
 
 struct child_process {
   pid_t pid = -1;
   int to_child = -1;    // its standard input
-  int from_child = -1;  // its standard output, or -1
+  int from_child = -1;  // its standard output
 };
 
-// Starts ./fieldmend table in dir with pipes for standard input and output;
-// output_path, when given, receives the standard output instead.
-child_process start(const scratch_dir& dir, const std::string& table,
-                    const char* output_path = nullptr) {
-  std::vector<std::string> words = dir.command("fieldmend", {table});
-  std::vector<char*> argv = kit::testing::argv_of(words);
+// Starts ./fieldmend table in dir with pipes for standard input and output.
+child_process start(const scratch_dir& dir, const std::string& table) {
+  // Close-on-exec, so that the program holds no end but its own.
   int in[2];
   int out[2];
-  if (pipe(in) != 0 || pipe(out) != 0)
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
     return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int target =
-        output_path == nullptr ? out[1] : open(output_path, O_WRONLY);
-    if (target < 0 || dup2(in[0], 0) < 0 || dup2(target, 1) < 0 ||
-        chdir(dir.path().c_str()) != 0) {
-      _exit(126);
-    }
-    close(in[1]);
-    close(out[0]);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  const pid_t pid =
+      kit::testing::start_child({.words = dir.command("fieldmend", {table}),
+                                 .dir = dir.path(),
+                                 .streams = {in[0], out[1], 2}});
   close(in[0]);
   close(out[1]);
   signal(SIGPIPE, SIG_IGN);
@@ -76,13 +65,6 @@ std::string read_until(int fd, const std::string& expected) {
     seen.append(buffer, static_cast<std::size_t>(n));
   }
   return seen;
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid)
-    return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void say(int fd, const std::string& answer) {
@@ -178,12 +160,10 @@ TEST(FieldmendInteractive, UnwritableOutputSavesNothing) {
   scratch_dir dir("full output");
   const std::string table = table_bytes(three_fields());
   dir.write("t.dbf", table);
-  const child_process child = start(dir, "t.dbf", "/dev/full");
-  ASSERT_GT(child.pid, 0);
-  close(child.from_child);
-  say(child.to_child, "2\nNAME_2\n\ny\n");
-  close(child.to_child);
-  EXPECT_EQ(wait_for(child.pid), 1);
+  const auto r =
+      dir.run_with("fieldmend", {"t.dbf"},
+                   {.input = "2\nNAME_2\n\ny\n", .full_output = true});
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.read("t.dbf"), table);
 }
 

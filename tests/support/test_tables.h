@@ -1,7 +1,7 @@
 // Test-only: builds the bytes of small DBF tables, so each test states its
 // fields and breaks exactly the byte it is about. Never linked into a program.
-#ifndef FIELDMEND_TEST_TABLES_H_
-#define FIELDMEND_TEST_TABLES_H_
+#ifndef TESTS_SUPPORT_TEST_TABLES_H_
+#define TESTS_SUPPORT_TEST_TABLES_H_
 
 #include <cstdint>
 #include <string>
@@ -77,4 +77,4 @@ inline std::vector<test_field> three_fields() {
 
 }  // namespace fieldmend::testing
 
-#endif  // FIELDMEND_TEST_TABLES_H_
+#endif  // TESTS_SUPPORT_TEST_TABLES_H_
