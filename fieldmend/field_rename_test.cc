@@ -12,6 +12,8 @@ namespace fieldmend {
 namespace {
 
 using namespace std::string_literals;
+using testing::load;
+using testing::loaded_table;
 using testing::table_bytes;
 using testing::test_field;
 
@@ -23,19 +25,6 @@ std::string sample_table(char version = 0x03) {
                   "\r" + std::string(263, '\0'));
   bytes[0] = version;
   return bytes;
-}
-
-struct loaded_table {
-  std::stringstream file;
-  field_table table;
-};
-
-void load(const std::string& bytes, loaded_table& loaded) {
-  loaded.file =
-      std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
-  ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
-  ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
-            load_status::ok);
 }
 
 TEST(ParseRenameRequest, NeedsBothSides) {

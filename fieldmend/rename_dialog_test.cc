@@ -16,30 +16,14 @@ namespace fieldmend {
 namespace {
 
 using namespace std::string_literals;
+using testing::load;
+using testing::loaded_table;
 using testing::table_bytes;
 using testing::test_field;
 using testing::three_fields;
 
 constexpr const char* turn_prompt =
     "Enter a field number, blank when done.\nRename which field?: ";
-
-struct loaded_table {
-  std::stringstream file;
-  field_table table;
-};
-
-// Loads a table of these bytes; fails the test unless it loads.
-void load(const std::string& bytes, loaded_table& loaded) {
-  loaded.file =
-      std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
-  ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
-  ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
-            load_status::ok);
-}
-
-void load(const std::vector<test_field>& fields, loaded_table& loaded) {
-  load(table_bytes(fields), loaded);
-}
 
 struct dialog_run {
   std::string output;

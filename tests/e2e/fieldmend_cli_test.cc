@@ -13,39 +13,25 @@
 
 namespace {
 
+using fieldmend::testing::banner;
+using fieldmend::testing::closing_question;
 using fieldmend::testing::header_bytes;
+using fieldmend::testing::renamed_to_name_2;
 using fieldmend::testing::table_bytes;
+using fieldmend::testing::three_field_listing;
 using fieldmend::testing::three_fields;
+using fieldmend::testing::turn_prompt;
+using fieldmend::testing::with_name;
 using kit::testing::cli_case;
 using kit::testing::run_cases;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
 using namespace std::string_literals;
 
-const std::string banner =
-    "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n";
-const std::string three_field_listing =
-    "Number of fields: 3\n"
-    "0:       NAME C    1 20  0\n"
-    "1:       AREA N   21 12  3\n"
-    "2:       NAME C   33 10  0\n";
-const std::string turn_prompt =
-    "Enter a field number, blank when done.\nRename which field?: ";
-const std::string renamed_to_name_2 =
-    "Old name is NAME; Enter new name: Ok, new name for field 2 is NAME_2\n";
-const std::string closing_question =
-    "Field names as modified:\n"
-    "0:       NAME\n"
-    "1:       AREA\n"
-    "2:     NAME_2\n"
-    "Save these in the file? [y/N]: ";
-
 // The three-field table with its second NAME renamed: the file bytes at
 // offset 96 become NAME_2 and five NULs; nothing else changes.
 std::string renamed_table() {
-  std::string bytes = table_bytes(three_fields());
-  bytes.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
-  return bytes;
+  return with_name(table_bytes(three_fields()), 2, "NAME_2");
 }
 
 TEST(FieldmendCli, UsageAndDialog) {
@@ -314,13 +300,6 @@ const std::string usage_lines =
 // Two fields, ID and CODE, for the cases with more than one table.
 std::string two_field_table() {
   return table_bytes({{"ID", 'N', 1, 9, 0}, {"CODE", 'C', 10, 4, 0}});
-}
-
-std::string with_name(std::string bytes, int field, const char* name) {
-  std::string name_field(11, '\0');
-  name_field.replace(0, std::string_view(name).size(), name);
-  bytes.replace(32 + 32 * static_cast<std::size_t>(field), 11, name_field);
-  return bytes;
 }
 
 TEST(FieldmendCli, ListsTables) {

@@ -15,20 +15,17 @@
 
 namespace {
 
+using fieldmend::testing::banner;
+using fieldmend::testing::closing_question;
+using fieldmend::testing::renamed_to_name_2;
 using fieldmend::testing::table_bytes;
+using fieldmend::testing::three_field_listing;
 using fieldmend::testing::three_fields;
+using fieldmend::testing::turn_prompt;
+using fieldmend::testing::with_name;
 using kit::testing::cli_case;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
-
-const std::string banner_and_listing =
-    "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n"
-    "Number of fields: 3\n"
-    "0:       NAME C    1 20  0\n"
-    "1:       AREA N   21 12  3\n"
-    "2:       NAME C   33 10  0\n";
-const std::string turn_prompt =
-    "Enter a field number, blank when done.\nRename which field?: ";
 
 // Descriptors closed at the start are filled with the null device before
 // the table is opened. Otherwise the table would take descriptor 1 and
@@ -39,18 +36,14 @@ TEST(FieldmendFaults, ClosedStandardDescriptors) {
     GTEST_SKIP() << "closing descriptors before exec is a POSIX matter";
   const std::string answers = "2\nNAME_2\n\ny\n";
   const std::string table = table_bytes(three_fields(), "\r", answers);
-  std::string renamed = table;
-  renamed.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
-  const std::string dialog_then_save =
-      banner_and_listing + turn_prompt +
-      "Old name is NAME; Enter new name: Ok, new name for field 2 is NAME_2\n" +
-      turn_prompt +
-      "Field names as modified:\n0:       NAME\n1:       AREA\n2:     "
-      "NAME_2\nSave these in the file? [y/N]: ";
+  const std::string renamed = with_name(table, 2, "NAME_2");
+  const std::string dialog_then_save = banner + three_field_listing +
+                                       turn_prompt + renamed_to_name_2 +
+                                       turn_prompt + closing_question;
   const std::vector<cli_case> cases = {
       {.label = "input closed",
        .input = answers,
-       .out = banner_and_listing + turn_prompt,
+       .out = banner + three_field_listing + turn_prompt,
        .closed = {true, false, false}},
       {.label = "output closed", .input = "\n", .closed = {false, true, false}},
       {.label = "output closed, a rename saved",
@@ -163,8 +156,7 @@ TEST(FieldmendFaults, ReadOnlyTableIsListedOnly) {
       {"listed",
        {"-l", "ro.dbf"},
        0,
-       "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\nro.dbf:\n" +
-           banner_and_listing.substr(banner_and_listing.find('\n') + 1),
+       banner + "ro.dbf:\n" + three_field_listing,
        ""},
       {"dialog", {"ro.dbf"}, 1, refused, ""},
       {"renamed", {"-r", "2=NAME_2", "ro.dbf"}, 1, "", refused},

@@ -17,8 +17,13 @@
 
 namespace {
 
+using fieldmend::testing::banner;
+using fieldmend::testing::closing_question;
 using fieldmend::testing::table_bytes;
+using fieldmend::testing::three_field_listing;
 using fieldmend::testing::three_fields;
+using fieldmend::testing::turn_prompt;
+using fieldmend::testing::with_name;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
 using kit::testing::wait_for;
@@ -77,28 +82,15 @@ TEST(FieldmendInteractive, EachPromptIsVisibleBeforeItsAnswer) {
   dir.write("t.dbf", table_bytes(three_fields()));
   const child_process child = start(dir, "t.dbf");
   ASSERT_GT(child.pid, 0);
-  const std::string turn =
-      "Enter a field number, blank when done.\nRename which field?: ";
 
   struct step {
     std::string prompt;
     std::string answer;
   } steps[] = {
-      {"Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n"
-       "Number of fields: 3\n"
-       "0:       NAME C    1 20  0\n"
-       "1:       AREA N   21 12  3\n"
-       "2:       NAME C   33 10  0\n" +
-           turn,
-       "2\n"},
+      {banner + three_field_listing + turn_prompt, "2\n"},
       {"Old name is NAME; Enter new name: ", "NAME_2\n"},
-      {"Ok, new name for field 2 is NAME_2\n" + turn, "\n"},
-      {"Field names as modified:\n"
-       "0:       NAME\n"
-       "1:       AREA\n"
-       "2:     NAME_2\n"
-       "Save these in the file? [y/N]: ",
-       "y\n"},
+      {"Ok, new name for field 2 is NAME_2\n" + turn_prompt, "\n"},
+      {closing_question, "y\n"},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.answer);
@@ -111,9 +103,8 @@ TEST(FieldmendInteractive, EachPromptIsVisibleBeforeItsAnswer) {
   close(child.from_child);
   EXPECT_EQ(wait_for(child.pid), 0);
 
-  std::string expected = table_bytes(three_fields());
-  expected.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
-  EXPECT_EQ(dir.read("t.dbf"), expected);
+  EXPECT_EQ(dir.read("t.dbf"),
+            with_name(table_bytes(three_fields()), 2, "NAME_2"));
 }
 
 // Another program appends a record while the dialog waits at the save
@@ -150,8 +141,7 @@ TEST(FieldmendInteractive, SaveKeepsRecordAppendedMeanwhile) {
   std::string expected = table;
   expected.replace(1, 4, std::string(header_update, 4));
   expected.replace(expected.size() - 1, 1, record);
-  expected.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
-  EXPECT_EQ(dir.read("t.dbf"), expected);
+  EXPECT_EQ(dir.read("t.dbf"), with_name(expected, 2, "NAME_2"));
 }
 
 // When the prompts cannot be shown, the user has not seen the save question:
