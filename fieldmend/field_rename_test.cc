@@ -8,14 +8,10 @@
 
 #include "tests/support/test_tables.h"
 
-namespace fieldmend {
+namespace fieldmend::testing {
 namespace {
 
 using namespace std::string_literals;
-using testing::load;
-using testing::loaded_table;
-using testing::table_bytes;
-using testing::test_field;
 
 // Point_ID, NAME, AREA, name, NAME, then the terminator and a 263-byte
 // block: slots 5 to 12 lie behind the terminator.
@@ -244,4 +240,4 @@ TEST(ApplyRenames, SetsTheNewNamesInMemory) {
 }
 
 }  // namespace
-}  // namespace fieldmend
+}  // namespace fieldmend::testing

@@ -12,18 +12,10 @@
 
 #include "tests/support/test_tables.h"
 
-namespace fieldmend {
+namespace fieldmend::testing {
 namespace {
 
 using namespace std::string_literals;
-using testing::load;
-using testing::loaded_table;
-using testing::table_bytes;
-using testing::test_field;
-using testing::three_fields;
-
-constexpr const char* turn_prompt =
-    "Enter a field number, blank when done.\nRename which field?: ";
 
 struct dialog_run {
   std::string output;
@@ -565,4 +557,4 @@ TEST(RunRenameDialog, StopsWhenPromptCannotBeWritten) {
 }
 
 }  // namespace
-}  // namespace fieldmend
+}  // namespace fieldmend::testing

@@ -9,13 +9,8 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/source_block.h"
 
+namespace kit::testing {
 namespace {
-
-using kit::testing::cli_case;
-using kit::testing::run_cases;
-using kit::testing::scratch_dir;
-using kit::testing::source_block;
-using kit::testing::text_stream;
 
 const std::string usage =
     "Usage: ./cite2source [-p] input_file\n"
@@ -224,3 +219,4 @@ TEST(Cite2sourceCli, FullOutputDeviceIsReported) {
 }
 
 }  // namespace
+}  // namespace kit::testing

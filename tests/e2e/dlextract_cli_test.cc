@@ -18,13 +18,10 @@
 #include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 
+namespace kit::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using kit::testing::cli_case;
-using kit::testing::run_cases;
-using kit::testing::scratch_dir;
-using kit::testing::text_stream;
 using namespace std::string_literals;
 
 TEST(DlextractCli, ExtractsIntoTheInputPathWithOutAppended) {
@@ -234,3 +231,4 @@ TEST(DlextractCli, InputPathsLongerThanAThousandBytesWork) {
 }
 
 }  // namespace
+}  // namespace kit::testing

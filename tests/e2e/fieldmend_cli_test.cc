@@ -11,17 +11,9 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_tables.h"
 
+namespace fieldmend::testing {
 namespace {
 
-using fieldmend::testing::banner;
-using fieldmend::testing::closing_question;
-using fieldmend::testing::header_bytes;
-using fieldmend::testing::renamed_to_name_2;
-using fieldmend::testing::table_bytes;
-using fieldmend::testing::three_field_listing;
-using fieldmend::testing::three_fields;
-using fieldmend::testing::turn_prompt;
-using fieldmend::testing::with_name;
 using kit::testing::cli_case;
 using kit::testing::run_cases;
 using kit::testing::scratch_dir;
@@ -499,3 +491,4 @@ TEST(FieldmendCli, RenamesRealTwinFieldsByNumber) {
 }
 
 }  // namespace
+}  // namespace fieldmend::testing

@@ -15,15 +15,9 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_tables.h"
 
+namespace fieldmend::testing {
 namespace {
 
-using fieldmend::testing::banner;
-using fieldmend::testing::closing_question;
-using fieldmend::testing::table_bytes;
-using fieldmend::testing::three_field_listing;
-using fieldmend::testing::three_fields;
-using fieldmend::testing::turn_prompt;
-using fieldmend::testing::with_name;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
 using kit::testing::wait_for;
@@ -158,3 +152,4 @@ TEST(FieldmendInteractive, UnwritableOutputSavesNothing) {
 }
 
 }  // namespace
+}  // namespace fieldmend::testing

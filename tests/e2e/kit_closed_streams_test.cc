@@ -14,9 +14,8 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/source_block.h"
 
+namespace kit::testing {
 namespace {
-
-using kit::testing::cli_case;
 
 const std::string reference =
     "Hill, A.B., 1650, Soils of the basin: Map Series RM-42, scale 1:24,000.\n";
@@ -93,3 +92,4 @@ TEST(ClosedStreams, NoFileTakesTheirPlace) {
 }
 
 }  // namespace
+}  // namespace kit::testing

@@ -15,9 +15,9 @@
 #include "tests/support/child_process.h"
 #include "tests/support/cli_runner.h"
 
+namespace kit::testing {
 namespace {
 
-using kit::testing::scratch_dir;
 using entry_map = std::map<std::string, std::string>;
 
 // Runs "strace true" once, quietly: strace is usable when that succeeds.
@@ -204,13 +204,15 @@ TEST(OutputFaults, LeaveTheEarlierOutputUntouched) {
 }
 
 }  // namespace
+}  // namespace kit::testing
 
 // CTest takes 77 for "skipped": a test that could inject nothing passed
 // nothing.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
-  if (status == 0 && !kit::testing::windows_programs() && !can_inject())
+  if (status == 0 && !kit::testing::windows_programs() &&
+      !kit::testing::can_inject())
     return 77;
   return status;
 }

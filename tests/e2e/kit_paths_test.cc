@@ -13,11 +13,10 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/source_block.h"
 
+namespace kit::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using kit::testing::cli_case;
-using kit::testing::read_file;
 
 // A folder and file names that no single legacy code page can spell.
 const std::string folder = "Karten und Listen \xC3\xA4\xE5\x9C\xB0\xE5\x9B\xB3";
@@ -103,3 +102,4 @@ TEST(KitPaths, NamesWithBlanksAndNonAsciiCharacters) {
 }
 
 }  // namespace
+}  // namespace kit::testing

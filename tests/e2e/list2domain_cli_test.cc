@@ -8,13 +8,10 @@
 #include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 
+namespace kit::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using kit::testing::cli_case;
-using kit::testing::run_cases;
-using kit::testing::scratch_dir;
-using kit::testing::text_stream;
 
 const std::string V = "Enumerated_Domain:\n  Enumerated_Domain_Value: ";
 const std::string D = "  Enumerated_Domain_Value_Definition: ";
@@ -225,3 +222,4 @@ TEST(List2domainCli, ConvertsEveryCorpusList) {
 }
 
 }  // namespace
+}  // namespace kit::testing
