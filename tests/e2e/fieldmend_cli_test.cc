@@ -248,9 +248,9 @@ TEST(FieldmendCli, RefusesEveryFieldOfWideDescriptors) {
                                    "0:   DB437US0 \0    0  0  0\n"s)),
             std::string::npos);
   const std::string tail =
-      turn_prompt + refusal + turn_prompt + refusal + turn_prompt;
+      text_stream(turn_prompt + refusal + turn_prompt + refusal + turn_prompt);
   ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), text_stream(tail));
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
   EXPECT_TRUE(same_bytes(dir.read("t.dbf"), table));
 }
 

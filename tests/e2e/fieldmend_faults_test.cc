@@ -98,12 +98,11 @@ TEST(FieldmendFaults, FailedSaveWriteIsReportedOnce) {
                                .prefix = with_failing_writes(dir, "t.dbf")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
-  const std::string& out = r.out;
-  const std::string tail =
+  const std::string tail = text_stream(
       "Save these in the file? [y/N]: Error: could not save the field names in "
-      "t.dbf\n";
-  ASSERT_GE(out.size(), tail.size());
-  EXPECT_EQ(out.substr(out.size() - tail.size()), text_stream(tail));
+      "t.dbf\n");
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
   EXPECT_EQ(dir.read("t.dbf"), table);
   // One write was tried, and it failed: that of the first renamed field.
   const std::string calls =
