@@ -51,6 +51,7 @@ bool place_streams(const std::array<int, 3>& streams) {
 pid_t start_child(const child_setup& setup) {
   std::vector<std::string> words = setup.words;
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
