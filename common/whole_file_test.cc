@@ -6,13 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/types.h>
 #endif
+
+#include "tests/support/cli_runner.h"
 
 namespace kit {
 namespace {
@@ -21,24 +22,13 @@ namespace fs = std::filesystem;
 
 class WholeFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::path(::testing::TempDir()) /
-        ("whole_file_" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string make(const std::string& name, const std::string& bytes) {
-    const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
+    scratch_.write(name, bytes);
+    return scratch_.file(name).string();
   }
 
-  fs::path dir_;
+  testing::scratch_dir scratch_{"whole_file"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(WholeFile, LoadsEveryByteAndAddsOneNul) {

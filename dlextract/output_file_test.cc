@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -15,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "tests/support/cli_runner.h"
+
 namespace dlextract {
 namespace {
 
@@ -23,20 +24,8 @@ using namespace std::string_literals;
 
 class OutputFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::path(::testing::TempDir()) /
-        ("dlextract_output_" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::string content(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return kit::testing::read_file(path).value_or("");
   }
 
   // Every name in the directory: a temporary file left behind shows here.
@@ -47,7 +36,8 @@ class OutputFile : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
+  kit::testing::scratch_dir scratch_{"output_file"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST(OutputName, AppendsOutToPathsOfAnyLength) {

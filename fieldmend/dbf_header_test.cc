@@ -6,7 +6,7 @@
 #include <streambuf>
 #include <string>
 
-#include "fieldmend/test_tables.h"
+#include "tests/support/test_tables.h"
 
 namespace fieldmend {
 namespace {

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "fieldmend/test_tables.h"
+#include "tests/support/test_tables.h"
 
-namespace fieldmend {
+namespace fieldmend::testing {
 namespace {
 
 using namespace std::string_literals;
-using testing::table_bytes;
-using testing::test_field;
 
 // Point_ID, NAME, AREA, name, NAME, then the terminator and a 263-byte
 // block: slots 5 to 12 lie behind the terminator.
@@ -23,19 +21,6 @@ std::string sample_table(char version = 0x03) {
                   "\r" + std::string(263, '\0'));
   bytes[0] = version;
   return bytes;
-}
-
-struct loaded_table {
-  std::stringstream file;
-  field_table table;
-};
-
-void load(const std::string& bytes, loaded_table& loaded) {
-  loaded.file =
-      std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
-  ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
-  ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
-            descriptor_status::ok);
 }
 
 TEST(ParseRenameRequest, NeedsBothSides) {
@@ -255,4 +240,4 @@ TEST(ApplyRenames, SetsTheNewNamesInMemory) {
 }
 
 }  // namespace
-}  // namespace fieldmend
+}  // namespace fieldmend::testing

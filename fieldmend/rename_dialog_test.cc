@@ -10,36 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "fieldmend/test_tables.h"
+#include "tests/support/test_tables.h"
 
-namespace fieldmend {
+namespace fieldmend::testing {
 namespace {
 
 using namespace std::string_literals;
-using testing::table_bytes;
-using testing::test_field;
-using testing::three_fields;
-
-constexpr const char* turn_prompt =
-    "Enter a field number, blank when done.\nRename which field?: ";
-
-struct loaded_table {
-  std::stringstream file;
-  field_table table;
-};
-
-// Loads a table of these bytes; fails the test unless it loads.
-void load(const std::string& bytes, loaded_table& loaded) {
-  loaded.file =
-      std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
-  ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
-  ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
-            descriptor_status::ok);
-}
-
-void load(const std::vector<test_field>& fields, loaded_table& loaded) {
-  load(table_bytes(fields), loaded);
-}
 
 struct dialog_run {
   std::string output;
@@ -581,4 +557,4 @@ TEST(RunRenameDialog, StopsWhenPromptCannotBeWritten) {
 }
 
 }  // namespace
-}  // namespace fieldmend
+}  // namespace fieldmend::testing

@@ -1,23 +1,16 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/source_block.h"
 
+namespace kit::testing {
 namespace {
-
-using kit::testing::scratch_dir;
-using kit::testing::source_block;
-using kit::testing::text_stream;
 
 const std::string usage =
     "Usage: ./cite2source [-p] input_file\n"
@@ -36,8 +29,8 @@ const std::string hill_block = source_block(
     "Regional Map Series", "RM-42", "24000", "Hill and Vale (1987)");
 
 const std::string hill_reference =
-    "Hill, A.B., and Vale, C., 1987, Soils of the lower river basin: "
-    "Regional Map Series RM-42, scale 1:24,000.";
+    "Hill, A.B., and Vale, C., 1987, Soils of the lower river basin: Regional "
+    "Map Series RM-42, scale 1:24,000.";
 
 const std::string vale_reference = "Vale, C., 1650, Old map: Archive Series 7";
 const std::string vale_block = source_block(
@@ -62,92 +55,59 @@ std::pair<std::string, std::string> long_paragraph() {
                                   "Map Series", "5", "", "Hill (1987)")};
 }
 
-struct cli_case {
-  std::string label;
-  std::vector<std::string> args;
-  std::vector<std::pair<std::string, std::string>> files;
-  std::string out;
-  std::string err;
-  int status = 0;
-};
-
-void run_cases(const std::vector<cli_case>& cases) {
-  for (const cli_case& c : cases) {
-    SCOPED_TRACE(c.label);
-    scratch_dir dir(c.label);
-    for (const auto& [name, bytes] : c.files)
-      dir.write(name, bytes);
-    const auto r = dir.run("cite2source", c.args);
-    EXPECT_EQ(r.out, dir.expected_stream(c.out, "cite2source"));
-    EXPECT_EQ(r.err, dir.expected_stream(c.err, "cite2source"));
-    EXPECT_EQ(r.status, c.status);
-  }
-}
-
 TEST(Cite2sourceCli, CommandLine) {
   const std::string adams = undated("Adams, B.", "Adams");
   const std::string baker = undated("Baker, C.", "Baker");
-  run_cases({
-      {"no argument", {}, {}, "", usage, 0},
-      {"only -p", {"-p"}, {}, "", usage, 0},
-      {"-p prefix never names a file",
-       {"-pages.txt"},
-       {{"-pages.txt", "Adams, B.\n"}},
-       "",
-       usage,
-       0},
-      {"option after the path selects paragraphs",
-       {"refs.txt", "-p"},
-       {{"refs.txt", "Adams,\nB.\n"}},
-       adams,
-       "",
-       0},
-      {"-P is taken as a path and replaced",
-       {"-P", "refs.txt"},
-       {{"refs.txt", "Adams, B.\nBaker, C.\n"}},
-       adams + baker,
-       "",
-       0},
-      {"last path wins",
-       {"a.txt", "b.txt"},
-       {{"a.txt", "Adams, B.\n"}, {"b.txt", "Baker, C.\n"}},
-       baker,
-       "",
-       0},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "no argument", .err = usage},
+      {.label = "only -p", .args = {"-p"}, .err = usage},
+      {.label = "-p prefix never names a file",
+       .args = {"-pages.txt"},
+       .files = {{"-pages.txt", "Adams, B.\n"}},
+       .err = usage},
+      {.label = "option after the path selects paragraphs",
+       .args = {"refs.txt", "-p"},
+       .files = {{"refs.txt", "Adams,\nB.\n"}},
+       .out = adams},
+      {.label = "-P is taken as a path and replaced",
+       .args = {"-P", "refs.txt"},
+       .files = {{"refs.txt", "Adams, B.\nBaker, C.\n"}},
+       .out = adams + baker},
+      {.label = "last path wins",
+       .args = {"a.txt", "b.txt"},
+       .files = {{"a.txt", "Adams, B.\n"}, {"b.txt", "Baker, C.\n"}},
+       .out = baker},
+  };
+  run_cases("cite2source", cases);
 }
 
 TEST(Cite2sourceCli, LoadFailures) {
-  run_cases({
-      {"missing file",
-       {"missing.txt"},
-       {},
-       "",
-       "Error: could not open input file missing.txt\n",
-       1},
-      {"missing file in paragraph mode",
-       {"-p", "no/such.txt"},
-       {},
-       "",
-       "Error: could not open input file no/such.txt\n",
-       1},
-      {"empty file", {"empty.txt"}, {{"empty.txt", ""}}, "", "", 0},
-      {"empty file in paragraph mode",
-       {"-p", "empty.txt"},
-       {{"empty.txt", ""}},
-       "",
-       "",
-       0},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "missing file",
+       .args = {"missing.txt"},
+       .err = "Error: could not open input file missing.txt\n",
+       .status = 1},
+      {.label = "missing file in paragraph mode",
+       .args = {"-p", "no/such.txt"},
+       .err = "Error: could not open input file no/such.txt\n",
+       .status = 1},
+      {.label = "empty file",
+       .args = {"empty.txt"},
+       .files = {{"empty.txt", ""}}},
+      {.label = "empty file in paragraph mode",
+       .args = {"-p", "empty.txt"},
+       .files = {{"empty.txt", ""}}},
+  };
+  run_cases("cite2source", cases);
 }
 
 TEST(Cite2sourceCli, DirectoryCannotBeOpened) {
-  scratch_dir dir("directory");
-  std::filesystem::create_directory(dir.file("refs"));
-  const auto r = dir.run("cite2source", {"refs"});
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, text_stream("Error: could not open input file refs\n"));
-  EXPECT_EQ(r.status, 1);
+  kit::testing::run_case("cite2source",
+                         {.label = "directory",
+                          .args = {"refs"},
+                          .directories = {"refs"},
+                          .err = "Error: could not open input file refs\n",
+                          .status = 1});
 }
 
 TEST(Cite2sourceCli, FifoCannotBeSought) {
@@ -161,142 +121,89 @@ TEST(Cite2sourceCli, FifoCannotBeSought) {
 
 TEST(Cite2sourceCli, ReadsReferences) {
   const auto [paragraph, paragraph_block] = long_paragraph();
-  run_cases({
-      {"line mode: CR LF, blank line, indentation",
-       {"refs.txt"},
-       {{"refs.txt",
-         "Adams, B. First title.\r\n\r\n\t  Baker, C. Second title.  \n"}},
-       undated("Adams, B. First title.", "Adams") +
-           undated("Baker, C. Second title.", "Baker"),
-       "",
-       0},
-      {"line mode: last line without line feed",
-       {"refs.txt"},
-       {{"refs.txt", "Adams, B. First title."}},
-       undated("Adams, B. First title.", "Adams"),
-       "",
-       0},
-      {"line mode: whitespace only",
-       {"refs.txt"},
-       {{"refs.txt", "\n\n  \n"}},
-       "",
-       "",
-       0},
-      {"line mode: carriage returns alone",
-       {"refs.txt"},
-       {{"refs.txt", "One\rTwo\r"}},
-       undated("One\rTwo", "One\rTwo"),
-       "",
-       0},
-      {"line mode: stops at a NUL byte",
-       {"refs.txt"},
-       {{"refs.txt", std::string("First\n\0Second\n", 14)}},
-       undated("First", "First"),
-       "",
-       0},
-      {"paragraph mode: CR LF and two blank lines",
-       {"-p", "refs.txt"},
-       {{"refs.txt",
-         "Adams, B.,\r\n   First title,\r\n  in two lines.\r\n\r\n\r\n"
-         "Baker, C. Second title.\n"}},
-       source_block({"Adams, B.", "First title, in two lines."}, "", "", "", "",
-                    "", "Adams and First title ()") +
-           undated("Baker, C. Second title.", "Baker"),
-       "",
-       0},
-      {"paragraph mode: blank lines around a paragraph",
-       {"-p", "refs.txt"},
-       {{"refs.txt", "\n\nAdams, B.\n\n"}},
-       undated("Adams, B.", "Adams"),
-       "",
-       0},
-      {"paragraph mode: trailing whitespace never joined",
-       {"-p", "refs.txt"},
-       {{"refs.txt", "A  \t\n\tB\n"}},
-       undated("A B", "A B"),
-       "",
-       0},
-      {"paragraph mode: whitespace-only line is blank",
-       {"-p", "refs.txt"},
-       {{"refs.txt", "A\n \t \r\nB\n"}},
-       undated("A", "A") + undated("B", "B"),
-       "",
-       0},
-      {"paragraph mode: a paragraph beyond 16383 bytes is one reference",
-       {"-p", "refs.txt"},
-       {{"refs.txt", paragraph}},
-       paragraph_block,
-       "",
-       0},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "line mode: CR LF, blank line, indentation",
+       .args = {"refs.txt"},
+       .files =
+           {{"refs.txt",
+             "Adams, B. First title.\r\n\r\n\t  Baker, C. Second title.  \n"}},
+       .out = undated("Adams, B. First title.", "Adams") +
+              undated("Baker, C. Second title.", "Baker")},
+      {.label = "line mode: last line without line feed",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt", "Adams, B. First title."}},
+       .out = undated("Adams, B. First title.", "Adams")},
+      {.label = "line mode: whitespace only",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt", "\n\n  \n"}}},
+      {.label = "line mode: carriage returns alone",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt", "One\rTwo\r"}},
+       .out = undated("One\rTwo", "One\rTwo")},
+      {.label = "line mode: stops at a NUL byte",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt", std::string("First\n\0Second\n", 14)}},
+       .out = undated("First", "First")},
+      {.label = "paragraph mode: CR LF and two blank lines",
+       .args = {"-p", "refs.txt"},
+       .files = {{"refs.txt",
+                  "Adams, B.,\r\n   First title,\r\n  in two lines.\r\n\r\n\r\n"
+                  "Baker, C. Second title.\n"}},
+       .out = source_block({"Adams, B.", "First title, in two lines."}, "", "",
+                           "", "", "", "Adams and First title ()") +
+              undated("Baker, C. Second title.", "Baker")},
+      {.label = "paragraph mode: blank lines around a paragraph",
+       .args = {"-p", "refs.txt"},
+       .files = {{"refs.txt", "\n\nAdams, B.\n\n"}},
+       .out = undated("Adams, B.", "Adams")},
+      {.label = "paragraph mode: trailing whitespace never joined",
+       .args = {"-p", "refs.txt"},
+       .files = {{"refs.txt", "A  \t\n\tB\n"}},
+       .out = undated("A B", "A B")},
+      {.label = "paragraph mode: whitespace-only line is blank",
+       .args = {"-p", "refs.txt"},
+       .files = {{"refs.txt", "A\n \t \r\nB\n"}},
+       .out = undated("A", "A") + undated("B", "B")},
+      {.label =
+           "paragraph mode: a paragraph beyond 16383 bytes is one reference",
+       .args = {"-p", "refs.txt"},
+       .files = {{"refs.txt", paragraph}},
+       .out = paragraph_block},
+  };
+  run_cases("cite2source", cases);
 }
 
 TEST(Cite2sourceCli, WholeBlocks) {
-  run_cases({
-      {"complete reference",
-       {"refs.txt"},
-       {{"refs.txt", hill_reference + "\n"}},
-       hill_block,
-       "",
-       0},
-      {"warning before its block, blocks in file order",
-       {"refs.txt"},
-       {{"refs.txt", vale_reference + "\n" + hill_reference + "\n"}},
-       vale_block + hill_block,
-       vale_warning,
-       0},
-      {"same references as paragraphs",
-       {"-p", "refs.txt"},
-       {{"refs.txt",
-         "Vale, C., 1650,\n  Old map: Archive Series 7\n\n"
-         "Hill, A.B., and Vale, C., 1987,\n  Soils of the lower river "
-         "basin:\n  Regional Map Series RM-42, scale 1:24,000.\n"}},
-       vale_block + hill_block,
-       vale_warning,
-       0},
-      {"no author part and an author table with no entry",
-       {"refs.txt"},
-       {{"refs.txt", ", 1990, T: Map 5\ned., 1990, T: Map 5\n"}},
-       source_block({""}, "T", "1990", "Map", "5", "", " (1990)") +
-           source_block({}, "T", "1990", "Map", "5", "", " (1990)"),
-       "",
-       0},
-  });
-}
-
-// Runs the built program with its standard output on path.
-int run_with_output(const std::string& path,
-                    const std::vector<std::string>& args,
-                    const scratch_dir& dir, std::string* err) {
-  const std::string err_path = (dir.path() / "stderr.txt").string();
-  const std::string program =
-      (kit::testing::program_dir() / "cite2source").string();
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv = kit::testing::argv_of(words);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(path.c_str(), O_WRONLY);
-    const int error =
-        open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || error < 0 || chdir(dir.path().c_str()) != 0 ||
-        dup2(out, 1) < 0 || dup2(error, 2) < 0) {
-      _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid)
-    return -1;
-  *err = dir.read("stderr.txt").value_or("");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::vector<cli_case> cases = {
+      {.label = "complete reference",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt", hill_reference + "\n"}},
+       .out = hill_block},
+      {.label = "warning before its block, blocks in file order",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt", vale_reference + "\n" + hill_reference + "\n"}},
+       .out = vale_block + hill_block,
+       .err = vale_warning},
+      {.label = "same references as paragraphs",
+       .args = {"-p", "refs.txt"},
+       .files = {{"refs.txt",
+                  "Vale, C., 1650,\n  Old map: Archive Series 7\n\n"
+                  "Hill, A.B., and Vale, C., 1987,\n  Soils of the lower river "
+                  "basin:\n  Regional Map Series RM-42, scale 1:24,000.\n"}},
+       .out = vale_block + hill_block,
+       .err = vale_warning},
+      {.label = "no author part and an author table with no entry",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt", ", 1990, T: Map 5\ned., 1990, T: Map 5\n"}},
+       .out = source_block({""}, "T", "1990", "Map", "5", "", " (1990)") +
+              source_block({}, "T", "1990", "Map", "5", "", " (1990)")},
+  };
+  run_cases("cite2source", cases);
 }
 
 TEST(Cite2sourceCli, FullOutputDeviceIsReported) {
-  if (!std::filesystem::exists("/dev/full") || std::getenv("KIT_LAUNCHER")) {
+  if (!kit::testing::full_device_usable())
     GTEST_SKIP() << "needs /dev/full and a native build";
-  }
   for (const char* mode : {"", "-p"}) {
     SCOPED_TRACE(mode);
     scratch_dir dir(std::string("dev full") + mode);
@@ -304,11 +211,12 @@ TEST(Cite2sourceCli, FullOutputDeviceIsReported) {
     std::vector<std::string> args = {"refs.txt"};
     if (*mode != '\0')
       args.insert(args.begin(), mode);
-    std::string err;
-    EXPECT_EQ(run_with_output("/dev/full", args, dir, &err), 1);
-    EXPECT_EQ(err,
+    const auto r = dir.run_with("cite2source", args, {.full_output = true});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
               vale_warning + "Error: could not write to standard output\n");
   }
 }
 
 }  // namespace
+}  // namespace kit::testing

@@ -15,163 +15,100 @@
 #include <unistd.h>
 #endif
 
+#include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 
+namespace kit::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using kit::testing::scratch_dir;
-using kit::testing::text_stream;
 using namespace std::string_literals;
 
-struct file_state {
-  std::string name;
-  std::optional<std::string> bytes;  // nullopt: the file must not exist
-};
-
-struct cli_case {
-  const char* label;
-  std::vector<std::string> args;
-  std::vector<std::pair<std::string, std::string>> files;  // written before
-  std::vector<std::string> directories;                    // made before
-  std::string err;
-  int status = 0;
-  std::vector<file_state> after;
-};
-
-void run_cases(const std::vector<cli_case>& cases) {
-  for (const cli_case& c : cases) {
-    SCOPED_TRACE(c.label);
-    scratch_dir dir(c.label);
-    for (const std::string& d : c.directories) {
-      fs::create_directories(dir.file(d));
-    }
-    for (const auto& [name, bytes] : c.files)
-      dir.write(name, bytes);
-    const kit::testing::run_result r = dir.run("dlextract", c.args);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, dir.expected_stream(c.err, "dlextract"));
-    EXPECT_EQ(r.status, c.status);
-    for (const file_state& f : c.after) {
-      SCOPED_TRACE(f.name);
-      EXPECT_EQ(dir.read(f.name), f.bytes);
-    }
-  }
-}
-
 TEST(DlextractCli, ExtractsIntoTheInputPathWithOutAppended) {
-  run_cases({
-      {"glossary",
-       {"page.html"},
-       {{"page.html",
-         "Intro<DL>\n<dt><em>Alpha</em>\n<dd>First &amp; best\n<DT><EM>Beta"
-         "</EM>\n<DD>Second\n</DL>Tail"}},
-       {},
-       "",
-       0,
-       {{"page.html",
-         "Intro<DL>\n<dt><em>Alpha</em>\n<dd>First &amp; best\n<DT><EM>Beta"
-         "</EM>\n<DD>Second\n</DL>Tail"},
-        {"page.html.out", "\n@@Alpha\nFirst &amp; best\n@@Beta\nSecond\n"}}},
-      {"no list tags",
-       {"p.html"},
-       {{"p.html", "<p>One</p> two"}},
-       {},
-       "",
-       0,
-       {{"p.html.out", "One two"}}},
-      {"empty list gives an empty file",
-       {"e.html"},
-       {{"e.html", "<DL></DL>"}},
-       {},
-       "",
-       0,
-       {{"e.html.out", ""}}},
-      {"line ends and NUL bytes pass through",
-       {"crlf.html"},
-       {{"crlf.html", "<DL>\r\n<dt><em>A</em>\0\r\n</DL>\r\n"s}},
-       {},
-       "",
-       0,
-       {{"crlf.html.out", "\r\n@@A\0\r\n"s}}},
-      {"existing output replaced",
-       {"page.html"},
-       {{"page.html", "<DL>new</DL>"},
-        {"page.html.out", "an older and much longer output"}},
-       {},
-       "",
-       0,
-       {{"page.html.out", "new"}}},
-      {"further arguments ignored",
-       {"a.html", "b.html"},
-       {{"a.html", "<DL>a</DL>"}, {"b.html", "<DL>b</DL>"}},
-       {},
-       "",
-       0,
-       {{"a.html.out", "a"}, {"b.html.out", std::nullopt}}},
-      {"hyphen path is a file",
-       {"-h"},
-       {{"-h", "<DL>h</DL>"}},
-       {},
-       "",
-       0,
-       {{"-h.out", "h"}}},
-      {"output beside an input in a directory",
-       {"sub/page.htm"},
-       {{"sub/page.htm", "<dl>x</dl>"}},
-       {"sub"},
-       "",
-       0,
-       {{"sub/page.htm.out", "x"}, {"page.htm.out", std::nullopt}}},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "glossary",
+       .args = {"page.html"},
+       .files = {{"page.html",
+                  "Intro<DL>\n<dt><em>Alpha</em>\n<dd>First &amp; "
+                  "best\n<DT><EM>Beta</EM>\n<DD>Second\n</DL>Tail"}},
+       .after = {{"page.html",
+                  "Intro<DL>\n<dt><em>Alpha</em>\n<dd>First &amp; "
+                  "best\n<DT><EM>Beta</EM>\n<DD>Second\n</DL>Tail"},
+                 {"page.html.out",
+                  "\n@@Alpha\nFirst &amp; best\n@@Beta\nSecond\n"}}},
+      {.label = "no list tags",
+       .args = {"p.html"},
+       .files = {{"p.html", "<p>One</p> two"}},
+       .after = {{"p.html.out", "One two"}}},
+      {.label = "empty list gives an empty file",
+       .args = {"e.html"},
+       .files = {{"e.html", "<DL></DL>"}},
+       .after = {{"e.html.out", ""}}},
+      {.label = "line ends and NUL bytes pass through",
+       .args = {"crlf.html"},
+       .files = {{"crlf.html", "<DL>\r\n<dt><em>A</em>\0\r\n</DL>\r\n"s}},
+       .after = {{"crlf.html.out", "\r\n@@A\0\r\n"s}}},
+      {.label = "existing output replaced",
+       .args = {"page.html"},
+       .files = {{"page.html", "<DL>new</DL>"},
+                 {"page.html.out", "an older and much longer output"}},
+       .after = {{"page.html.out", "new"}}},
+      {.label = "further arguments ignored",
+       .args = {"a.html", "b.html"},
+       .files = {{"a.html", "<DL>a</DL>"}, {"b.html", "<DL>b</DL>"}},
+       .after = {{"a.html.out", "a"}, {"b.html.out", std::nullopt}}},
+      {.label = "hyphen path is a file",
+       .args = {"-h"},
+       .files = {{"-h", "<DL>h</DL>"}},
+       .after = {{"-h.out", "h"}}},
+      {.label = "output beside an input in a directory",
+       .args = {"sub/page.htm"},
+       .directories = {"sub"},
+       .files = {{"sub/page.htm", "<dl>x</dl>"}},
+       .after = {{"sub/page.htm.out", "x"}, {"page.htm.out", std::nullopt}}},
+  };
+  run_cases("dlextract", cases);
 }
 
 TEST(DlextractCli, UsageAndErrorsWriteOneLineAndNoOutputFile) {
-  run_cases({
-      {"usage", {}, {}, {}, "Usage: ./dlextract input_file\n", 0, {}},
-      {"missing input",
-       {"missing.html"},
-       {},
-       {},
-       "Error: could not open input file missing.html\n",
-       1,
-       {{"missing.html.out", std::nullopt}}},
-      {"hyphen path without such a file",
-       {"-h"},
-       {},
-       {},
-       "Error: could not open input file -h\n",
-       1,
-       {{"-h.out", std::nullopt}}},
-      {"directory input",
-       {"dir.html"},
-       {},
-       {"dir.html"},
-       "Error: could not open input file dir.html\n",
-       1,
-       {{"dir.html.out", std::nullopt}}},
-      {"empty input",
-       {"empty.html"},
-       {{"empty.html", ""}},
-       {},
-       "Error: Input file is empty.\n",
-       1,
-       {{"empty.html.out", std::nullopt}}},
-      {"empty input leaves an existing output unchanged",
-       {"empty.html"},
-       {{"empty.html", ""}, {"empty.html.out", "kept"}},
-       {},
-       "Error: Input file is empty.\n",
-       1,
-       {{"empty.html.out", "kept"}}},
-      {"output name taken by a directory",
-       {"page.html"},
-       {{"page.html", "<DL>x</DL>"}},
-       {"page.html.out"},
-       "Error: could not open output file page.html.out\n",
-       1,
-       {}},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "usage", .err = "Usage: ./dlextract input_file\n"},
+      {.label = "missing input",
+       .args = {"missing.html"},
+       .err = "Error: could not open input file missing.html\n",
+       .status = 1,
+       .after = {{"missing.html.out", std::nullopt}}},
+      {.label = "hyphen path without such a file",
+       .args = {"-h"},
+       .err = "Error: could not open input file -h\n",
+       .status = 1,
+       .after = {{"-h.out", std::nullopt}}},
+      {.label = "directory input",
+       .args = {"dir.html"},
+       .directories = {"dir.html"},
+       .err = "Error: could not open input file dir.html\n",
+       .status = 1,
+       .after = {{"dir.html.out", std::nullopt}}},
+      {.label = "empty input",
+       .args = {"empty.html"},
+       .files = {{"empty.html", ""}},
+       .err = "Error: Input file is empty.\n",
+       .status = 1,
+       .after = {{"empty.html.out", std::nullopt}}},
+      {.label = "empty input leaves an existing output unchanged",
+       .args = {"empty.html"},
+       .files = {{"empty.html", ""}, {"empty.html.out", "kept"}},
+       .err = "Error: Input file is empty.\n",
+       .status = 1,
+       .after = {{"empty.html.out", "kept"}}},
+      {.label = "output name taken by a directory",
+       .args = {"page.html"},
+       .directories = {"page.html.out"},
+       .files = {{"page.html", "<DL>x</DL>"}},
+       .err = "Error: could not open output file page.html.out\n",
+       .status = 1},
+  };
+  run_cases("dlextract", cases);
 }
 
 // What lies at the output name before the run: a link is replaced by the new
@@ -294,3 +231,4 @@ TEST(DlextractCli, InputPathsLongerThanAThousandBytesWork) {
 }
 
 }  // namespace
+}  // namespace kit::testing

@@ -8,9 +8,8 @@
 
 #include "tests/support/cli_runner.h"
 
+namespace kit::testing {
 namespace {
-
-using kit::testing::scratch_dir;
 
 std::size_t count(std::string_view text, std::string_view word) {
   std::size_t n = 0;
@@ -96,3 +95,4 @@ TEST(DlextractCorpus, FormatDescriptionPageWithEmphasisedTerms) {
 }
 
 }  // namespace
+}  // namespace kit::testing

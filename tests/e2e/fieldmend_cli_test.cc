@@ -7,240 +7,147 @@
 #include <string>
 #include <vector>
 
-#include "fieldmend/test_tables.h"
+#include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/test_tables.h"
 
+namespace fieldmend::testing {
 namespace {
 
-using fieldmend::testing::header_bytes;
-using fieldmend::testing::table_bytes;
-using fieldmend::testing::three_fields;
+using kit::testing::cli_case;
+using kit::testing::run_cases;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
 using namespace std::string_literals;
 
-const std::string banner =
-    "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n";
-const std::string three_field_listing =
-    "Number of fields: 3\n"
-    "0:       NAME C    1 20  0\n"
-    "1:       AREA N   21 12  3\n"
-    "2:       NAME C   33 10  0\n";
-const std::string turn_prompt =
-    "Enter a field number, blank when done.\nRename which field?: ";
-const std::string renamed_to_name_2 =
-    "Old name is NAME; Enter new name: Ok, new name for field 2 is NAME_2\n";
-const std::string closing_question =
-    "Field names as modified:\n"
-    "0:       NAME\n"
-    "1:       AREA\n"
-    "2:     NAME_2\n"
-    "Save these in the file? [y/N]: ";
-
 // The three-field table with its second NAME renamed: the file bytes at
 // offset 96 become NAME_2 and five NULs; nothing else changes.
 std::string renamed_table() {
-  std::string bytes = table_bytes(three_fields());
-  bytes.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
-  return bytes;
-}
-
-struct cli_case {
-  std::string label;
-  std::vector<std::string> args;
-  std::string input;
-  std::map<std::string, std::string> files;
-  std::string out;
-  std::string err;
-  int status = 0;
-  // Every file afterwards; a file given but not listed here must be unchanged.
-  std::map<std::string, std::string> files_after;
-};
-
-void run_cases(const std::vector<cli_case>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    scratch_dir dir(c.label);
-    for (const auto& [name, bytes] : c.files)
-      dir.write(name, bytes);
-    const auto r = dir.run("fieldmend", c.args, c.input);
-    EXPECT_EQ(r.out, dir.expected_stream(c.out, "fieldmend"));
-    EXPECT_EQ(r.err, dir.expected_stream(c.err, "fieldmend"));
-    EXPECT_EQ(r.status, c.status);
-    for (const auto& [name, bytes] : c.files) {
-      const auto after = c.files_after.find(name);
-      EXPECT_EQ(dir.read(name),
-                after == c.files_after.end() ? bytes : after->second)
-          << name;
-    }
-  }
+  return with_name(table_bytes(three_fields()), 2, "NAME_2");
 }
 
 TEST(FieldmendCli, UsageAndDialog) {
   const std::string table = table_bytes(three_fields());
-  run_cases({
-      {"usage without argument",
-       {},
-       "",
-       {},
-       banner +
-           "  Rename fields in a DBF file.  Useful for fixing identical field "
-           "names.\n"
-           "Usage: ./fieldmend input_file.dbf\n"
-           "  The program carries out a dialog with the user at the command "
-           "line.\n",
-       "",
-       0,
-       {}},
-      {"three fields renamed and saved",
-       {"t.dbf"},
-       "2\nname\n2\nNAME_2\n\ny\n",
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt +
-           "Old name is NAME; Enter new name: Sorry, that name matches field "
-           "0.  Name not changed.\n" +
-           turn_prompt + renamed_to_name_2 + turn_prompt + closing_question,
-       "",
-       0,
-       {{"t.dbf", renamed_table()}}},
-      {"save answered with a last line without line feed",
-       {"t.dbf"},
-       "2\nNAME_2\n\nYes",
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
-           turn_prompt + closing_question,
-       "",
-       0,
-       {{"t.dbf", renamed_table()}}},
-      {"renamed but not saved",
-       {"t.dbf"},
-       "2\nNAME_2\n\nn\n",
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
-           turn_prompt + closing_question,
-       "",
-       0,
-       {}},
-      {"input ends before the save question",
-       {"t.dbf"},
-       "2\nNAME_2\n",
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
-           turn_prompt + closing_question,
-       "",
-       0,
-       {}},
-      {"first answer empty",
-       {"t.dbf", "ignored"},
-       "\n2\nNAME_2\n\ny\n",
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt,
-       "",
-       0,
-       {}},
-      {"no input at all",
-       {"t.dbf"},
-       "",
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt,
-       "",
-       0,
-       {}},
-      {"a long answer is one answer, never two",
-       {"t.dbf"},
-       "0\nLONGFIELDNAME_X1\nNEWNAME\n",
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt +
-           "Old name is NAME; Enter new name: Sorry, new name must be 10 "
-           "characters or less.  Name not changed.\n" +
-           turn_prompt,
-       "",
-       0,
-       {}},
-      {"control bytes refused, then a good name saved",
-       {"t.dbf"},
-       "2\nNAME\x01\n2\nNA\0ME_2\n2\nNAME_2\n\ny\n"s,
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt +
-           "Old name is NAME; Enter new name: Sorry, field name cannot "
-           "contain control characters.  Name not changed.\n" +
-           turn_prompt +
-           "Old name is NAME; Enter new name: Sorry, field name cannot "
-           "contain control characters.  Name not changed.\n" +
-           turn_prompt + renamed_to_name_2 + turn_prompt + closing_question,
-       "",
-       0,
-       {{"t.dbf", renamed_table()}}},
-      {"field number out of range",
-       {"t.dbf"},
-       "3\n-1\n\n",
-       {{"t.dbf", table}},
-       banner + three_field_listing + turn_prompt +
+  const std::vector<cli_case> cases = {
+      {.label = "usage without argument",
+       .out = banner + "  Rename fields in a DBF file.  Useful for fixing "
+                       "identical field names.\n"
+                       "Usage: ./fieldmend input_file.dbf\n"
+                       "  The program carries out a dialog with the user at "
+                       "the command line.\n"},
+      {.label = "three fields renamed and saved",
+       .args = {"t.dbf"},
+       .files = {{"t.dbf", table}},
+       .input = "2\nname\n2\nNAME_2\n\ny\n",
+       .out = banner + three_field_listing + turn_prompt +
+              "Old name is NAME; Enter new name: Sorry, that name matches "
+              "field 0.  Name not changed.\n" +
+              turn_prompt + renamed_to_name_2 + turn_prompt + closing_question,
+       .after = {{"t.dbf", renamed_table()}}},
+      {.label = "save answered with a last line without line feed",
+       .args = {"t.dbf"},
+       .files = {{"t.dbf", table}},
+       .input = "2\nNAME_2\n\nYes",
+       .out = banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+              turn_prompt + closing_question,
+       .after = {{"t.dbf", renamed_table()}}},
+      {.label = "renamed but not saved",
+       .args = {"t.dbf"},
+       .files = {{"t.dbf", table}},
+       .input = "2\nNAME_2\n\nn\n",
+       .out = banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+              turn_prompt + closing_question},
+      {.label = "input ends before the save question",
+       .args = {"t.dbf"},
+       .files = {{"t.dbf", table}},
+       .input = "2\nNAME_2\n",
+       .out = banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+              turn_prompt + closing_question},
+      {.label = "first answer empty",
+       .args = {"t.dbf", "ignored"},
+       .files = {{"t.dbf", table}},
+       .input = "\n2\nNAME_2\n\ny\n",
+       .out = banner + three_field_listing + turn_prompt},
+      {.label = "no input at all",
+       .args = {"t.dbf"},
+       .files = {{"t.dbf", table}},
+       .out = banner + three_field_listing + turn_prompt},
+      {.label = "a long answer is one answer, never two",
+       .args = {"t.dbf"},
+       .files = {{"t.dbf", table}},
+       .input = "0\nLONGFIELDNAME_X1\nNEWNAME\n",
+       .out = banner + three_field_listing + turn_prompt +
+              "Old name is NAME; Enter new name: Sorry, new name must be 10 "
+              "characters or less.  Name not changed.\n" +
+              turn_prompt},
+      {.label = "control bytes refused, then a good name saved",
+       .args = {"t.dbf"},
+       .files = {{"t.dbf", table}},
+       .input = "2\nNAME\x01\n2\nNA\0ME_2\n2\nNAME_2\n\ny\n"s,
+       .out = banner + three_field_listing + turn_prompt +
+              "Old name is NAME; Enter new name: Sorry, field name cannot "
+              "contain control characters.  Name not changed.\n" +
+              turn_prompt +
+              "Old name is NAME; Enter new name: Sorry, field name cannot "
+              "contain control characters.  Name not changed.\n" +
+              turn_prompt + renamed_to_name_2 + turn_prompt + closing_question,
+       .after = {{"t.dbf", renamed_table()}}},
+      {.label = "field number out of range",
+       .args = {"t.dbf"},
+       .files = {{"t.dbf", table}},
+       .input = "3\n-1\n\n",
+       .out =
+           banner + three_field_listing + turn_prompt +
            "Sorry, there is no field with that number.  Name not changed.\n" +
            turn_prompt +
            "Sorry, there is no field with that number.  Name not changed.\n" +
-           turn_prompt,
-       "",
-       0,
-       {}},
-  });
+           turn_prompt},
+  };
+  run_cases("fieldmend", cases);
 }
 
 TEST(FieldmendCli, RefusesWhatIsNoTable) {
   const std::string table = table_bytes(three_fields());
   const std::string not_a_table =
       "Error: input file x.dbf is not a DBF table\n";
-  run_cases({
-      {"missing file",
-       {"missing.dbf"},
-       "",
-       {},
-       "Error: could not open input file missing.dbf\n",
-       "",
-       1,
-       {}},
-      {"empty file", {"x.dbf"}, "y\n", {{"x.dbf", ""}}, not_a_table, "", 1, {}},
-      {"shorter than a table header",
-       {"x.dbf"},
-       "",
-       {{"x.dbf", table.substr(0, 31)}},
-       not_a_table,
-       "",
-       1,
-       {}},
-      {"header length 0",
-       {"x.dbf"},
-       "",
-       {{"x.dbf", header_bytes(0) + "records"}},
-       not_a_table,
-       "",
-       1,
-       {}},
-      {"header length 31",
-       {"x.dbf"},
-       "",
-       {{"x.dbf", header_bytes(31) + "records"}},
-       not_a_table,
-       "",
-       1,
-       {}},
-      {"file ends inside the header region",
-       {"x.dbf"},
-       "0\nNEW\n\ny\n",
-       {{"x.dbf", table.substr(0, 128)}},
-       "Error: input file x.dbf ends inside its header region\n",
-       "",
-       1,
-       {}},
-      {"header region only",
-       {"x.dbf"},
-       "",
-       {{"x.dbf", table.substr(0, 129)}},
-       banner + three_field_listing + turn_prompt,
-       "",
-       0,
-       {}},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "missing file",
+       .args = {"missing.dbf"},
+       .out = "Error: could not open input file missing.dbf\n",
+       .status = 1},
+      {.label = "empty file",
+       .args = {"x.dbf"},
+       .files = {{"x.dbf", ""}},
+       .input = "y\n",
+       .out = not_a_table,
+       .status = 1},
+      {.label = "shorter than a table header",
+       .args = {"x.dbf"},
+       .files = {{"x.dbf", table.substr(0, 31)}},
+       .out = not_a_table,
+       .status = 1},
+      {.label = "header length 0",
+       .args = {"x.dbf"},
+       .files = {{"x.dbf", header_bytes(0) + "records"}},
+       .out = not_a_table,
+       .status = 1},
+      {.label = "header length 31",
+       .args = {"x.dbf"},
+       .files = {{"x.dbf", header_bytes(31) + "records"}},
+       .out = not_a_table,
+       .status = 1},
+      {.label = "file ends inside the header region",
+       .args = {"x.dbf"},
+       .files = {{"x.dbf", table.substr(0, 128)}},
+       .input = "0\nNEW\n\ny\n",
+       .out = "Error: input file x.dbf ends inside its header region\n",
+       .status = 1},
+      {.label = "header region only",
+       .args = {"x.dbf"},
+       .files = {{"x.dbf", table.substr(0, 129)}},
+       .out = banner + three_field_listing + turn_prompt},
+  };
+  run_cases("fieldmend", cases);
 }
 
 TEST(FieldmendCli, RefusesDirectoryAndPipe) {
@@ -310,17 +217,17 @@ TEST(FieldmendCli, RefusesSlotsBehindTheTerminator) {
   EXPECT_NE(r.out.find(text_stream("144:       PPID C 3871 36  0\n"
                                    "145:          \r \0    0  0  0\n"s)),
             std::string::npos);
-  EXPECT_NE(r.out.find(text_stream(
-                turn_prompt +
-                "Sorry, field 145 lies behind the end of the field "
-                "descriptors.  Name not changed.\n" +
-                turn_prompt +
-                "Sorry, field 152 lies behind the end of the field "
-                "descriptors.  Name not changed.\n" +
-                turn_prompt +
-                "Old name is PPID; Enter new name: Ok, new name for field 144 "
-                "is PPID_2\n")),
-            std::string::npos);
+  EXPECT_NE(
+      r.out.find(text_stream(turn_prompt +
+                             "Sorry, field 145 lies behind the end of the "
+                             "field descriptors.  Name not changed.\n" +
+                             turn_prompt +
+                             "Sorry, field 152 lies behind the end of the "
+                             "field descriptors.  Name not changed.\n" +
+                             turn_prompt +
+                             "Old name is PPID; Enter new name: Ok, new name "
+                             "for field 144 is PPID_2\n")),
+      std::string::npos);
   std::string expected = table;
   expected.replace(32 + 32 * 144, 11, std::string("PPID_2\0\0\0\0\0", 11));
   EXPECT_TRUE(same_bytes(dir.read("t.dbf"), expected));
@@ -341,9 +248,9 @@ TEST(FieldmendCli, RefusesEveryFieldOfWideDescriptors) {
                                    "0:   DB437US0 \0    0  0  0\n"s)),
             std::string::npos);
   const std::string tail =
-      turn_prompt + refusal + turn_prompt + refusal + turn_prompt;
+      text_stream(turn_prompt + refusal + turn_prompt + refusal + turn_prompt);
   ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), text_stream(tail));
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
   EXPECT_TRUE(same_bytes(dir.read("t.dbf"), table));
 }
 
@@ -376,8 +283,7 @@ TEST(FieldmendCli, RepairsRealTwinFields) {
 }
 
 const std::string usage_lines =
-    "  Rename fields in a DBF file.  Useful for fixing identical field "
-    "names.\n"
+    "  Rename fields in a DBF file.  Useful for fixing identical field names.\n"
     "Usage: ./fieldmend input_file.dbf\n"
     "  The program carries out a dialog with the user at the command line.\n"
     "   or: ./fieldmend -l TABLE...\n"
@@ -388,13 +294,6 @@ std::string two_field_table() {
   return table_bytes({{"ID", 'N', 1, 9, 0}, {"CODE", 'C', 10, 4, 0}});
 }
 
-std::string with_name(std::string bytes, int field, const char* name) {
-  std::string name_field(11, '\0');
-  name_field.replace(0, std::string_view(name).size(), name);
-  bytes.replace(32 + 32 * static_cast<std::size_t>(field), 11, name_field);
-  return bytes;
-}
-
 TEST(FieldmendCli, ListsTables) {
   const std::string table = table_bytes(three_fields());
   const std::string two = two_field_table();
@@ -402,37 +301,31 @@ TEST(FieldmendCli, ListsTables) {
       "Number of fields: 2\n"
       "0:         ID N    1  9  0\n"
       "1:       CODE C   10  4  0\n";
-  run_cases({
-      {"two tables, standard input not read",
-       {"-l", "t.dbf", "u.dbf"},
-       "2\nNAME_2\n\ny\n",
-       {{"t.dbf", table}, {"u.dbf", two}},
-       banner + "t.dbf:\n" + three_field_listing + "u.dbf:\n" + two_listing,
-       "",
-       0,
-       {}},
-      {"the others listed after failures",
-       {"-l", "missing.dbf", "t.dbf", "x.dbf", "short.dbf", "u.dbf"},
-       "",
-       {{"t.dbf", table},
-        {"x.dbf", "not a table"},
-        {"short.dbf", table.substr(0, 100)},
-        {"u.dbf", two}},
-       banner + "t.dbf:\n" + three_field_listing + "u.dbf:\n" + two_listing,
-       "Error: could not open input file missing.dbf\n"
-       "Error: input file x.dbf is not a DBF table\n"
-       "Error: input file short.dbf ends inside its header region\n",
-       1,
-       {}},
-      {"a table whose name begins with -",
-       {"-l", "--", "-t.dbf"},
-       "",
-       {{"-t.dbf", table}},
-       banner + "-t.dbf:\n" + three_field_listing,
-       "",
-       0,
-       {}},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "two tables, standard input not read",
+       .args = {"-l", "t.dbf", "u.dbf"},
+       .files = {{"t.dbf", table}, {"u.dbf", two}},
+       .input = "2\nNAME_2\n\ny\n",
+       .out = banner + "t.dbf:\n" + three_field_listing + "u.dbf:\n" +
+              two_listing},
+      {.label = "the others listed after failures",
+       .args = {"-l", "missing.dbf", "t.dbf", "x.dbf", "short.dbf", "u.dbf"},
+       .files = {{"t.dbf", table},
+                 {"x.dbf", "not a table"},
+                 {"short.dbf", table.substr(0, 100)},
+                 {"u.dbf", two}},
+       .out =
+           banner + "t.dbf:\n" + three_field_listing + "u.dbf:\n" + two_listing,
+       .err = "Error: could not open input file missing.dbf\n"
+              "Error: input file x.dbf is not a DBF table\n"
+              "Error: input file short.dbf ends inside its header region\n",
+       .status = 1},
+      {.label = "a table whose name begins with -",
+       .args = {"-l", "--", "-t.dbf"},
+       .files = {{"-t.dbf", table}},
+       .out = banner + "-t.dbf:\n" + three_field_listing},
+  };
+  run_cases("fieldmend", cases);
 }
 
 TEST(FieldmendCli, RenamesFromTheCommandLine) {
@@ -441,106 +334,76 @@ TEST(FieldmendCli, RenamesFromTheCommandLine) {
   const std::string ambiguous =
       "t.dbf: NAME=N: Sorry, that name matches fields 0 and 2; give a field "
       "number.  Name not changed.\n";
-  run_cases({
-      {"by name",
-       {"-r", "AREA=SIZE", "t.dbf"},
-       "",
-       {{"t.dbf", table}},
-       "t.dbf: field 1 AREA -> SIZE\n",
-       "",
-       0,
-       {{"t.dbf", with_name(table, 1, "SIZE")}}},
-      {"by number",
-       {"-r", "2=NAME_2", "t.dbf"},
-       "",
-       {{"t.dbf", table}},
-       "t.dbf: field 2 NAME -> NAME_2\n",
-       "",
-       0,
-       {{"t.dbf", renamed_table()}}},
-      {"a name that two fields carry",
-       {"-r", "NAME=N", "t.dbf"},
-       "",
-       {{"t.dbf", table}},
-       "",
-       ambiguous,
-       1,
-       {}},
-      {"refused in the middle of several: nothing written",
-       {"-r", "AREA=SIZE", "-r", "NAME=N", "-r", "2=NAME_2", "t.dbf"},
-       "",
-       {{"t.dbf", table}},
-       "",
-       ambiguous,
-       1,
-       {}},
-      {"a swap through a temporary name",
-       {"-r", "ID=TMP", "-r", "CODE=ID", "-r", "TMP=CODE", "u.dbf"},
-       "",
-       {{"u.dbf", two}},
-       "u.dbf: field 0 ID -> TMP\n"
-       "u.dbf: field 1 CODE -> ID\n"
-       "u.dbf: field 0 TMP -> CODE\n",
-       "",
-       0,
-       {{"u.dbf", with_name(with_name(two, 0, "CODE"), 1, "ID")}}},
-      {"a dry run writes nothing",
-       {"-n", "-r", "2=NAME_2", "-r", "area=Area", "t.dbf"},
-       "",
-       {{"t.dbf", table}},
-       "t.dbf: field 2 NAME -> NAME_2\n"
-       "t.dbf: field 1 AREA -> Area\n",
-       "",
-       0,
-       {}},
-      {"a dry run reports the same refusal",
-       {"-n", "-r", "NAME=N", "t.dbf"},
-       "",
-       {{"t.dbf", table}},
-       "",
-       ambiguous,
-       1,
-       {}},
-      {"several tables, one refused, one missing",
-       {"-r", "CODE=KEY", "u.dbf", "t.dbf", "missing.dbf", "v.dbf"},
-       "",
-       {{"u.dbf", two}, {"t.dbf", table}, {"v.dbf", two}},
-       "u.dbf: field 1 CODE -> KEY\n"
-       "v.dbf: field 1 CODE -> KEY\n",
-       "t.dbf: CODE=KEY: Sorry, there is no field of that name.  Name not "
-       "changed.\n"
-       "Error: could not open input file missing.dbf\n",
-       1,
-       {{"u.dbf", with_name(two, 1, "KEY")},
-        {"v.dbf", with_name(two, 1, "KEY")}}},
-      {"a new name refused by the dialog's tests",
-       {"-r", "1=AREA_2", "-r", "1=NAME", "t.dbf"},
-       "",
-       {{"t.dbf", table}},
-       "",
-       "t.dbf: 1=NAME: Sorry, that name matches field 0.  Name not "
-       "changed.\n",
-       1,
-       {}},
-      {"a table whose name begins with -",
-       {"-r", "2=NAME_2", "--", "-t.dbf", "./-u.dbf"},
-       "",
-       {{"-t.dbf", table}, {"-u.dbf", table}},
-       "-t.dbf: field 2 NAME -> NAME_2\n"
-       "./-u.dbf: field 2 NAME -> NAME_2\n",
-       "",
-       0,
-       {{"-t.dbf", renamed_table()}, {"-u.dbf", renamed_table()}}},
-      {"the dialog for a table after --",
-       {"--", "-t.dbf"},
-       "2\nNAME_2\n\ny\n",
-       {{"-t.dbf", table}},
-       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
-           turn_prompt + closing_question,
-       "",
-       0,
-       {{"-t.dbf", renamed_table()}}},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "by name",
+       .args = {"-r", "AREA=SIZE", "t.dbf"},
+       .files = {{"t.dbf", table}},
+       .out = "t.dbf: field 1 AREA -> SIZE\n",
+       .after = {{"t.dbf", with_name(table, 1, "SIZE")}}},
+      {.label = "by number",
+       .args = {"-r", "2=NAME_2", "t.dbf"},
+       .files = {{"t.dbf", table}},
+       .out = "t.dbf: field 2 NAME -> NAME_2\n",
+       .after = {{"t.dbf", renamed_table()}}},
+      {.label = "a name that two fields carry",
+       .args = {"-r", "NAME=N", "t.dbf"},
+       .files = {{"t.dbf", table}},
+       .err = ambiguous,
+       .status = 1},
+      {.label = "refused in the middle of several: nothing written",
+       .args = {"-r", "AREA=SIZE", "-r", "NAME=N", "-r", "2=NAME_2", "t.dbf"},
+       .files = {{"t.dbf", table}},
+       .err = ambiguous,
+       .status = 1},
+      {.label = "a swap through a temporary name",
+       .args = {"-r", "ID=TMP", "-r", "CODE=ID", "-r", "TMP=CODE", "u.dbf"},
+       .files = {{"u.dbf", two}},
+       .out = "u.dbf: field 0 ID -> TMP\n"
+              "u.dbf: field 1 CODE -> ID\n"
+              "u.dbf: field 0 TMP -> CODE\n",
+       .after = {{"u.dbf", with_name(with_name(two, 0, "CODE"), 1, "ID")}}},
+      {.label = "a dry run writes nothing",
+       .args = {"-n", "-r", "2=NAME_2", "-r", "area=Area", "t.dbf"},
+       .files = {{"t.dbf", table}},
+       .out = "t.dbf: field 2 NAME -> NAME_2\n"
+              "t.dbf: field 1 AREA -> Area\n"},
+      {.label = "a dry run reports the same refusal",
+       .args = {"-n", "-r", "NAME=N", "t.dbf"},
+       .files = {{"t.dbf", table}},
+       .err = ambiguous,
+       .status = 1},
+      {.label = "several tables, one refused, one missing",
+       .args = {"-r", "CODE=KEY", "u.dbf", "t.dbf", "missing.dbf", "v.dbf"},
+       .files = {{"u.dbf", two}, {"t.dbf", table}, {"v.dbf", two}},
+       .out = "u.dbf: field 1 CODE -> KEY\n"
+              "v.dbf: field 1 CODE -> KEY\n",
+       .err = "t.dbf: CODE=KEY: Sorry, there is no field of that name.  Name "
+              "not changed.\n"
+              "Error: could not open input file missing.dbf\n",
+       .status = 1,
+       .after = {{"u.dbf", with_name(two, 1, "KEY")},
+                 {"v.dbf", with_name(two, 1, "KEY")}}},
+      {.label = "a new name refused by the dialog's tests",
+       .args = {"-r", "1=AREA_2", "-r", "1=NAME", "t.dbf"},
+       .files = {{"t.dbf", table}},
+       .err = "t.dbf: 1=NAME: Sorry, that name matches field 0.  Name not "
+              "changed.\n",
+       .status = 1},
+      {.label = "a table whose name begins with -",
+       .args = {"-r", "2=NAME_2", "--", "-t.dbf", "./-u.dbf"},
+       .files = {{"-t.dbf", table}, {"-u.dbf", table}},
+       .out = "-t.dbf: field 2 NAME -> NAME_2\n"
+              "./-u.dbf: field 2 NAME -> NAME_2\n",
+       .after = {{"-t.dbf", renamed_table()}, {"-u.dbf", renamed_table()}}},
+      {.label = "the dialog for a table after --",
+       .args = {"--", "-t.dbf"},
+       .files = {{"-t.dbf", table}},
+       .input = "2\nNAME_2\n\ny\n",
+       .out = banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+              turn_prompt + closing_question,
+       .after = {{"-t.dbf", renamed_table()}}},
+  };
+  run_cases("fieldmend", cases);
 }
 
 TEST(FieldmendCli, MalformedCommandLinesOpenNoTable) {
@@ -568,16 +431,14 @@ TEST(FieldmendCli, MalformedCommandLinesOpenNoTable) {
     std::string label;
     for (const auto& arg : c.args)
       label += arg + " ";
-    runs.push_back({label,
-                    c.args,
-                    "2\nNAME_2\n\ny\n",
-                    {{"t.dbf", table}},
-                    "",
-                    c.problem + usage_lines,
-                    1,
-                    {}});
+    runs.push_back({.label = label,
+                    .args = c.args,
+                    .files = {{"t.dbf", table}},
+                    .input = "2\nNAME_2\n\ny\n",
+                    .err = c.problem + usage_lines,
+                    .status = 1});
   }
-  run_cases(runs);
+  run_cases("fieldmend", runs);
 }
 
 TEST(FieldmendCli, Help) {
@@ -589,23 +450,19 @@ TEST(FieldmendCli, Help) {
       "  -r OLD=NEW  rename field OLD (its number or its current name) to "
       "NEW;\n"
       "              repeat for more; a table gets all its renames or none\n"
-      "  -n          with -r: check and report the renames, but write "
-      "nothing\n"
+      "  -n          with -r: check and report the renames, but write nothing\n"
       "  -h, --help  show this help\n"
       "  --          end of the options, for a table whose name begins with "
       "-\n";
-  run_cases({
-      {"-h", {"-h"}, "", {}, help, "", 0, {}},
-      {"--help before a table",
-       {"--help", "t.dbf"},
-       "",
-       {{"t.dbf", "x"}},
-       help,
-       "",
-       0,
-       {}},
-      {"-h after -l", {"-l", "-h"}, "", {}, help, "", 0, {}},
-  });
+  const std::vector<cli_case> cases = {
+      {.label = "-h", .args = {"-h"}, .out = help},
+      {.label = "--help before a table",
+       .args = {"--help", "t.dbf"},
+       .files = {{"t.dbf", "x"}},
+       .out = help},
+      {.label = "-h after -l", .args = {"-l", "-h"}, .out = help},
+  };
+  run_cases("fieldmend", cases);
 }
 
 // The real table with two fields named Point_ID: the name is ambiguous, the
@@ -621,9 +478,10 @@ TEST(FieldmendCli, RenamesRealTwinFieldsByNumber) {
   auto r = dir.run("fieldmend", {"-r", "point_id=Point_ID2", "twin.dbf"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, text_stream("twin.dbf: point_id=Point_ID2: Sorry, that "
-                               "name matches fields 0 and 30; give a field "
-                               "number.  Name not changed.\n"));
+  EXPECT_EQ(r.err,
+            text_stream(
+                "twin.dbf: point_id=Point_ID2: Sorry, that name matches fields "
+                "0 and 30; give a field number.  Name not changed.\n"));
   EXPECT_TRUE(same_bytes(dir.read("twin.dbf"), *twin));
   r = dir.run("fieldmend", {"-r", "30=Point_ID2", "twin.dbf"});
   EXPECT_EQ(r.status, 0);
@@ -633,3 +491,4 @@ TEST(FieldmendCli, RenamesRealTwinFieldsByNumber) {
 }
 
 }  // namespace
+}  // namespace fieldmend::testing

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,47 +11,36 @@
 #include <string>
 #include <vector>
 
-#include "fieldmend/test_tables.h"
+#include "tests/support/child_process.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/test_tables.h"
 
+namespace fieldmend::testing {
 namespace {
 
-using fieldmend::testing::table_bytes;
-using fieldmend::testing::three_fields;
 using kit::testing::scratch_dir;
 using kit::testing::text_stream;
+using kit::testing::wait_for;
 
 constexpr int patience_ms = 10000;
 
 struct child_process {
   pid_t pid = -1;
   int to_child = -1;    // its standard input
-  int from_child = -1;  // its standard output, or -1
+  int from_child = -1;  // its standard output
 };
 
-// Starts ./fieldmend table in dir with pipes for standard input and output;
-// output_path, when given, receives the standard output instead.
-child_process start(const scratch_dir& dir, const std::string& table,
-                    const char* output_path = nullptr) {
-  std::vector<std::string> words = dir.command("fieldmend", {table});
-  std::vector<char*> argv = kit::testing::argv_of(words);
+// Starts ./fieldmend table in dir with pipes for standard input and output.
+child_process start(const scratch_dir& dir, const std::string& table) {
+  // Close-on-exec, so that the program holds no end but its own.
   int in[2];
   int out[2];
-  if (pipe(in) != 0 || pipe(out) != 0)
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
     return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int target =
-        output_path == nullptr ? out[1] : open(output_path, O_WRONLY);
-    if (target < 0 || dup2(in[0], 0) < 0 || dup2(target, 1) < 0 ||
-        chdir(dir.path().c_str()) != 0) {
-      _exit(126);
-    }
-    close(in[1]);
-    close(out[0]);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  const pid_t pid =
+      kit::testing::start_child({.words = dir.command("fieldmend", {table}),
+                                 .dir = dir.path(),
+                                 .streams = {in[0], out[1], 2}});
   close(in[0]);
   close(out[1]);
   signal(SIGPIPE, SIG_IGN);
@@ -78,13 +66,6 @@ std::string read_until(int fd, const std::string& expected) {
   return seen;
 }
 
-int wait_for(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid)
-    return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void say(int fd, const std::string& answer) {
   ASSERT_EQ(write(fd, answer.data(), answer.size()),
             static_cast<ssize_t>(answer.size()));
@@ -95,28 +76,15 @@ TEST(FieldmendInteractive, EachPromptIsVisibleBeforeItsAnswer) {
   dir.write("t.dbf", table_bytes(three_fields()));
   const child_process child = start(dir, "t.dbf");
   ASSERT_GT(child.pid, 0);
-  const std::string turn =
-      "Enter a field number, blank when done.\nRename which field?: ";
 
   struct step {
     std::string prompt;
     std::string answer;
   } steps[] = {
-      {"Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n"
-       "Number of fields: 3\n"
-       "0:       NAME C    1 20  0\n"
-       "1:       AREA N   21 12  3\n"
-       "2:       NAME C   33 10  0\n" +
-           turn,
-       "2\n"},
+      {banner + three_field_listing + turn_prompt, "2\n"},
       {"Old name is NAME; Enter new name: ", "NAME_2\n"},
-      {"Ok, new name for field 2 is NAME_2\n" + turn, "\n"},
-      {"Field names as modified:\n"
-       "0:       NAME\n"
-       "1:       AREA\n"
-       "2:     NAME_2\n"
-       "Save these in the file? [y/N]: ",
-       "y\n"},
+      {"Ok, new name for field 2 is NAME_2\n" + turn_prompt, "\n"},
+      {closing_question, "y\n"},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.answer);
@@ -129,9 +97,8 @@ TEST(FieldmendInteractive, EachPromptIsVisibleBeforeItsAnswer) {
   close(child.from_child);
   EXPECT_EQ(wait_for(child.pid), 0);
 
-  std::string expected = table_bytes(three_fields());
-  expected.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
-  EXPECT_EQ(dir.read("t.dbf"), expected);
+  EXPECT_EQ(dir.read("t.dbf"),
+            with_name(table_bytes(three_fields()), 2, "NAME_2"));
 }
 
 // Another program appends a record while the dialog waits at the save
@@ -168,8 +135,7 @@ TEST(FieldmendInteractive, SaveKeepsRecordAppendedMeanwhile) {
   std::string expected = table;
   expected.replace(1, 4, std::string(header_update, 4));
   expected.replace(expected.size() - 1, 1, record);
-  expected.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
-  EXPECT_EQ(dir.read("t.dbf"), expected);
+  EXPECT_EQ(dir.read("t.dbf"), with_name(expected, 2, "NAME_2"));
 }
 
 // When the prompts cannot be shown, the user has not seen the save question:
@@ -178,13 +144,12 @@ TEST(FieldmendInteractive, UnwritableOutputSavesNothing) {
   scratch_dir dir("full output");
   const std::string table = table_bytes(three_fields());
   dir.write("t.dbf", table);
-  const child_process child = start(dir, "t.dbf", "/dev/full");
-  ASSERT_GT(child.pid, 0);
-  close(child.from_child);
-  say(child.to_child, "2\nNAME_2\n\ny\n");
-  close(child.to_child);
-  EXPECT_EQ(wait_for(child.pid), 1);
+  const auto r =
+      dir.run_with("fieldmend", {"t.dbf"},
+                   {.input = "2\nNAME_2\n\ny\n", .full_output = true});
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.read("t.dbf"), table);
 }
 
 }  // namespace
+}  // namespace fieldmend::testing

@@ -5,16 +5,17 @@
 // the stream open.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/source_block.h"
 
+namespace kit::testing {
 namespace {
-
-using kit::testing::scratch_dir;
 
 const std::string reference =
     "Hill, A.B., 1650, Soils of the basin: Map Series RM-42, scale 1:24,000.\n";
@@ -22,26 +23,8 @@ const std::string warning =
     "Warning: Number 1650 presumed to be year of publication may not be "
     "correct\n";
 const std::string hill_block =
-    "Source_Information:\n"
-    "  Source_Citation:\n"
-    "    Citation_Information:\n"
-    "      Originator: Hill, A.B.\n"
-    "      Title: Soils of the basin\n"
-    "      Publication_Date: 1650\n"
-    "      Series_Information:\n"
-    "        Series_Name: Map Series\n"
-    "        Issue_Identification: RM-42\n"
-    "      Other_Citation_Details: \n"
-    "  Source_Scale_Denominator: 24000\n"
-    "  Type_of_Source_Media: paper\n"
-    "  Source_Time_Period_of_Content: \n"
-    "    Time_Period_Information: \n"
-    "      Single_Date/Time: \n"
-    "        Calendar_Date: 1650\n"
-    "    Source_Currentness_Reference: publication date\n"
-    "  Source_Citation_Abbreviation: Hill (1650)\n"
-    "  Source_Contribution: \n"
-    "\n";
+    kit::testing::source_block({"Hill, A.B."}, "Soils of the basin", "1650",
+                               "Map Series", "RM-42", "24000", "Hill (1650)");
 
 const std::string domain_line = "10\tSeasonal water and ice\tSurvey\n";
 const std::string domain_block =
@@ -54,98 +37,59 @@ const std::string page = "x<DL><dt><em>T</em><dd>d</DL>y";
 
 // One run with every stream open; each is repeated with 0, 1 and 2 closed,
 // and what would have gone to the closed stream is simply missing.
-struct stream_case {
-  const char* label;
-  const char* program;
-  std::vector<std::string> args;
-  std::vector<std::pair<std::string, std::string>> files;
-  std::vector<std::string> directories;
-  std::string out;
-  std::string err;
-  int status;
-  std::vector<std::pair<std::string, std::string>> written;  // name, bytes
-};
-
 TEST(ClosedStreams, NoFileTakesTheirPlace) {
-  const std::vector<stream_case> cases = {
+  const std::vector<std::pair<std::string, cli_case>> cases = {
       {"cite2source",
-       "cite2source",
-       {"refs.txt"},
-       {{"refs.txt", reference}},
-       {},
-       hill_block,
-       warning,
-       0,
-       {}},
-      {"cite2source -p",
-       "cite2source",
-       {"-p", "refs.txt"},
-       {{"refs.txt", reference}},
-       {},
-       hill_block,
-       warning,
-       0,
-       {}},
+       {.label = "cite2source",
+        .args = {"refs.txt"},
+        .files = {{"refs.txt", reference}},
+        .out = hill_block,
+        .err = warning}},
+      {"cite2source",
+       {.label = "cite2source -p",
+        .args = {"-p", "refs.txt"},
+        .files = {{"refs.txt", reference}},
+        .out = hill_block,
+        .err = warning}},
       {"list2domain",
-       "list2domain",
-       {"list.txt"},
-       {{"list.txt", domain_line}},
-       {},
-       domain_block,
-       "",
-       0,
-       {}},
+       {.label = "list2domain",
+        .args = {"list.txt"},
+        .files = {{"list.txt", domain_line}},
+        .out = domain_block}},
       {"dlextract",
-       "dlextract",
-       {"page.html"},
-       {{"page.html", page}, {"page.html.out", "an earlier output"}},
-       {},
-       "",
-       "",
-       0,
-       {{"page.html.out", "@@Td"}}},
-      {"dlextract refusing its output name",
-       "dlextract",
-       {"page.html"},
-       {{"page.html", page}},
-       {"page.html.out"},
-       "",
-       "Error: could not open output file page.html.out\n",
-       1,
-       {}},
+       {.label = "dlextract",
+        .args = {"page.html"},
+        .files = {{"page.html", page}, {"page.html.out", "an earlier output"}},
+        .after = {{"page.html.out", "@@Td"}}}},
+      {"dlextract",
+       {.label = "dlextract refusing its output name",
+        .args = {"page.html"},
+        .directories = {"page.html.out"},
+        .files = {{"page.html", page}},
+        .err = "Error: could not open output file page.html.out\n",
+        .status = 1}},
   };
-  for (const stream_case& c : cases) {
-    for (int fd = 0; fd <= 2; ++fd) {
-      const std::string label =
-          std::string(c.label) + ", descriptor " + std::to_string(fd);
-      SCOPED_TRACE(label);
-      scratch_dir dir(label);
-      for (const std::string& d : c.directories)
-        std::filesystem::create_directory(dir.file(d));
-      for (const auto& [name, bytes] : c.files)
-        dir.write(name, bytes);
-      std::map<std::string, std::string> expected = dir.entries();
-      for (const auto& [name, bytes] : c.written)
-        expected[name] = "file:" + bytes;
-
-      std::string err = c.err;
-      int status = c.status;
-      // The Windows C runtime keeps a missing standard output as a
-      // descriptor without a handle, which no file can take but nothing can
-      // be written to either; the converters say so.
-      if (fd == 1 && !c.out.empty() && kit::testing::windows_programs()) {
-        err += "Error: could not write to standard output\n";
-        status = 1;
+  for (const auto& [program, open_run] : cases) {
+    for (std::size_t fd = 0; fd <= 2; ++fd) {
+      cli_case c = open_run;
+      c.label += ", descriptor " + std::to_string(fd);
+      c.closed[fd] = true;
+      if (fd == 1) {
+        // The Windows C runtime keeps a missing standard output as a
+        // descriptor without a handle, which no file can take but nothing
+        // can be written to either; the converters say so.
+        if (!c.out.empty() && kit::testing::windows_programs()) {
+          c.err += "Error: could not write to standard output\n";
+          c.status = 1;
+        }
+        c.out.clear();
       }
-
-      const kit::testing::run_result r =
-          dir.run_with_closed(fd, c.program, c.args);
-      EXPECT_EQ(r.out, fd == 1 ? "" : dir.expected_stream(c.out, c.program));
-      EXPECT_EQ(r.err, fd == 2 ? "" : dir.expected_stream(err, c.program));
-      EXPECT_EQ(r.status, status);
-      EXPECT_EQ(dir.entries(), expected);
+      if (fd == 2)
+        c.err.clear();
+      kit::testing::run_case(program, c);
     }
   }
 }
 
 }  // namespace
+}  // namespace kit::testing

@@ -5,7 +5,6 @@
 // skipped to CTest.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,29 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/cli_runner.h"
 
+namespace kit::testing {
 namespace {
 
-using kit::testing::scratch_dir;
 using entry_map = std::map<std::string, std::string>;
 
 // Runs "strace true" once, quietly: strace is usable when that succeeds.
 bool strace_can_trace() {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_device = open("/dev/null", O_RDWR);
-    if (null_device < 0 || dup2(null_device, 1) < 0 ||
-        dup2(null_device, 2) < 0) {
-      _exit(126);
-    }
-    execlp("strace", "strace", "-qq", "-o", "/dev/null", "true",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+  const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_device < 0)
+    return false;
+  const int status = kit::testing::run_child(
+      {.words = {"strace", "-qq", "-o", "/dev/null", "true"},
+       .streams = {0, null_device, null_device}});
+  close(null_device);
+  return status == 0;
 }
 
 bool can_inject() {
@@ -141,8 +135,9 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
     // A good output of an earlier run must survive the failed one.
     dir.write("in.out", "an earlier good output\n");
     const entry_map before = dir.entries();
-    const kit::testing::run_result r = dir.run_under(
-        inject(c.fault, dir.file("in").string()), c.program, c.args);
+    const kit::testing::run_result r =
+        dir.run_with(c.program, c.args,
+                     {.prefix = inject(c.fault, dir.file("in").string())});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 1);
@@ -188,7 +183,7 @@ TEST(OutputFaults, LeaveTheEarlierOutputUntouched) {
       dir.write("page.html.out", "an earlier good output\n");
     const entry_map before = dir.entries();
     const kit::testing::run_result r =
-        dir.run_under(inject(c.fault), "dlextract", {"page.html"});
+        dir.run_with("dlextract", {"page.html"}, {.prefix = inject(c.fault)});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
@@ -209,13 +204,15 @@ TEST(OutputFaults, LeaveTheEarlierOutputUntouched) {
 }
 
 }  // namespace
+}  // namespace kit::testing
 
 // CTest takes 77 for "skipped": a test that could inject nothing passed
 // nothing.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
-  if (status == 0 && !kit::testing::windows_programs() && !can_inject())
+  if (status == 0 && !kit::testing::windows_programs() &&
+      !kit::testing::can_inject())
     return 77;
   return status;
 }

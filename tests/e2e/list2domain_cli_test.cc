@@ -1,22 +1,17 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 
+namespace kit::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using kit::testing::scratch_dir;
-using kit::testing::text_stream;
 
 const std::string V = "Enumerated_Domain:\n  Enumerated_Domain_Value: ";
 const std::string D = "  Enumerated_Domain_Value_Definition: ";
@@ -41,163 +36,120 @@ std::string usage() {
          "    for example, use \"-d colon\" (don't include quotes).\n";
 }
 
-struct cli_case {
-  const char* label;
-  std::vector<std::string> args;
-  std::vector<std::pair<std::string, std::string>> files;
-  std::string out;
-  std::string err;
-  int status;
-};
-
-void run_cases(const std::vector<cli_case>& cases) {
-  for (const cli_case& c : cases) {
-    SCOPED_TRACE(c.label);
-    scratch_dir dir(c.label);
-    for (const auto& [name, bytes] : c.files) {
-      dir.write(name, bytes);
-    }
-    const auto r = dir.run("list2domain", c.args);
-    EXPECT_EQ(r.out, dir.expected_stream(c.out, "list2domain"));
-    EXPECT_EQ(r.err, dir.expected_stream(c.err, "list2domain"));
-    EXPECT_EQ(r.status, c.status);
-  }
-}
-
 TEST(List2domainCli, CommandLines) {
   const std::vector<cli_case> cases = {
-      {"no arguments", {}, {}, "", usage(), 0},
-      {"option alone", {"-d"}, {{"list.txt", list}}, "", usage(), 0},
-      {"option last", {"list.txt", "-d"}, {{"list.txt", list}}, "", usage(), 0},
-      {"name but no path", {"-d", "colon"}, {{"colon", list}}, "", usage(), 0},
-      {"-d: takes the path as name",
-       {"-d:", "list.txt"},
-       {{"list.txt", list}},
-       "",
-       usage(),
-       0},
-      {"-d: then name",
-       {"-d:", "colon", "list.txt"},
-       {{"list.txt", list}},
-       by_colon,
-       "",
-       0},
-      {"-dcolon",
-       {"-dcolon", "list.txt"},
-       {{"list.txt", list}},
-       "",
-       usage(),
-       0},
-      {"-D is a path",
-       {"-D", "colon", "list.txt"},
-       {{"list.txt", list}},
-       by_tab,
-       "",
-       0},
-      {"default tab", {"list.txt"}, {{"list.txt", list}}, by_tab, "", 0},
-      {"tab", {"-d", "tab", "list.txt"}, {{"list.txt", list}}, by_tab, "", 0},
-      {"space",
-       {"-d", "space", "list.txt"},
-       {{"list.txt", list}},
-       by_space,
-       "",
-       0},
-      {"COLON",
-       {"-d", "COLON", "list.txt"},
-       {{"list.txt", list}},
-       by_colon,
-       "",
-       0},
-      {"equal",
-       {"-d", "equal", "list.txt"},
-       {{"list.txt", list}},
-       by_equal,
-       "",
-       0},
-      {"Hyphen",
-       {"-d", "Hyphen", "list.txt"},
-       {{"list.txt", list}},
-       by_hyphen,
-       "",
-       0},
-      {"other is the comma",
-       {"-d", "other", "list.txt"},
-       {{"list.txt", list}},
-       by_comma,
-       "",
-       0},
-      {"OTHER",
-       {"-d", "OTHER", "list.txt"},
-       {{"list.txt", list}},
-       by_comma,
-       "",
-       0},
-      {"lone colon is no name",
-       {"-d", ":", "list.txt"},
-       {{"list.txt", list}},
-       by_tab,
-       "",
-       0},
-      {"comma is no name",
-       {"-d", "comma", "list.txt"},
-       {{"list.txt", list}},
-       by_tab,
-       "",
-       0},
-      {"later option wins",
-       {"-d", "colon", "-d", "equal", "list.txt"},
-       {{"list.txt", list}},
-       by_equal,
-       "",
-       0},
-      {"later path wins, earlier never opened",
-       {"a.txt", "b.txt"},
-       {{"b.txt", "x\ty\n"}},
-       V + "x\n" + D + "y\n",
-       "",
-       0},
-      {"carriage returns pass through",
-       {"crlf.txt"},
-       {{"crlf.txt", "abc\r\nxyz\r\n"}},
-       V + "abc\r\n" + V + "xyz\r\n",
-       "",
-       0},
-      {"NUL inside ends the text",
-       {"zero-byte.txt"},
-       {{"zero-byte.txt", std::string("a\tb\0c\td\n", 8)}},
-       V + "a\n" + D + "b\n",
-       "",
-       0},
+      {.label = "no arguments", .err = usage()},
+      {.label = "option alone",
+       .args = {"-d"},
+       .files = {{"list.txt", list}},
+       .err = usage()},
+      {.label = "option last",
+       .args = {"list.txt", "-d"},
+       .files = {{"list.txt", list}},
+       .err = usage()},
+      {.label = "name but no path",
+       .args = {"-d", "colon"},
+       .files = {{"colon", list}},
+       .err = usage()},
+      {.label = "-d: takes the path as name",
+       .args = {"-d:", "list.txt"},
+       .files = {{"list.txt", list}},
+       .err = usage()},
+      {.label = "-d: then name",
+       .args = {"-d:", "colon", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_colon},
+      {.label = "-dcolon",
+       .args = {"-dcolon", "list.txt"},
+       .files = {{"list.txt", list}},
+       .err = usage()},
+      {.label = "-D is a path",
+       .args = {"-D", "colon", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_tab},
+      {.label = "default tab",
+       .args = {"list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_tab},
+      {.label = "tab",
+       .args = {"-d", "tab", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_tab},
+      {.label = "space",
+       .args = {"-d", "space", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_space},
+      {.label = "COLON",
+       .args = {"-d", "COLON", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_colon},
+      {.label = "equal",
+       .args = {"-d", "equal", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_equal},
+      {.label = "Hyphen",
+       .args = {"-d", "Hyphen", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_hyphen},
+      {.label = "other is the comma",
+       .args = {"-d", "other", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_comma},
+      {.label = "OTHER",
+       .args = {"-d", "OTHER", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_comma},
+      {.label = "lone colon is no name",
+       .args = {"-d", ":", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_tab},
+      {.label = "comma is no name",
+       .args = {"-d", "comma", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_tab},
+      {.label = "later option wins",
+       .args = {"-d", "colon", "-d", "equal", "list.txt"},
+       .files = {{"list.txt", list}},
+       .out = by_equal},
+      {.label = "later path wins, earlier never opened",
+       .args = {"a.txt", "b.txt"},
+       .files = {{"b.txt", "x\ty\n"}},
+       .out = V + "x\n" + D + "y\n"},
+      {.label = "carriage returns pass through",
+       .args = {"crlf.txt"},
+       .files = {{"crlf.txt", "abc\r\nxyz\r\n"}},
+       .out = V + "abc\r\n" + V + "xyz\r\n"},
+      {.label = "NUL inside ends the text",
+       .args = {"zero-byte.txt"},
+       .files = {{"zero-byte.txt", std::string("a\tb\0c\td\n", 8)}},
+       .out = V + "a\n" + D + "b\n"},
   };
-  run_cases(cases);
+  run_cases("list2domain", cases);
 }
 
 TEST(List2domainCli, LoadFailures) {
   const std::vector<cli_case> cases = {
-      {"missing file",
-       {"missing.txt"},
-       {},
-       "",
-       "Error: could not open input file missing.txt\n",
-       1},
-      {"empty file is quiet", {"empty.txt"}, {{"empty.txt", ""}}, "", "", 0},
-      {"first byte NUL is quiet",
-       {"zero-byte.txt"},
-       {{"zero-byte.txt", std::string("\0a\tb\n", 5)}},
-       "",
-       "",
-       0},
+      {.label = "missing file",
+       .args = {"missing.txt"},
+       .err = "Error: could not open input file missing.txt\n",
+       .status = 1},
+      {.label = "empty file is quiet",
+       .args = {"empty.txt"},
+       .files = {{"empty.txt", ""}}},
+      {.label = "first byte NUL is quiet",
+       .args = {"zero-byte.txt"},
+       .files = {{"zero-byte.txt", std::string("\0a\tb\n", 5)}}},
   };
-  run_cases(cases);
+  run_cases("list2domain", cases);
 }
 
 TEST(List2domainCli, DirectoryCannotBeOpened) {
-  scratch_dir dir("directory");
-  fs::create_directory(dir.file("folder"));
-  const auto r = dir.run("list2domain", {"folder"});
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, text_stream("Error: could not open input file folder\n"));
-  EXPECT_EQ(r.status, 1);
+  kit::testing::run_case("list2domain",
+                         {.label = "directory",
+                          .args = {"folder"},
+                          .directories = {"folder"},
+                          .err = "Error: could not open input file folder\n",
+                          .status = 1});
 }
 
 TEST(List2domainCli, FifoCannotBeSought) {
@@ -213,31 +165,15 @@ TEST(List2domainCli, FifoCannotBeSought) {
 }
 
 TEST(List2domainCli, FullStandardOutputIsReported) {
-  if (kit::testing::windows_programs()) {
+  if (!kit::testing::full_device_usable()) {
     GTEST_SKIP() << "POSIX only";
   }
   scratch_dir dir("dev-full");
   dir.write("list.txt", list);
-  const fs::path err_path = dir.path() / "stderr";
-  const fs::path program = kit::testing::program_dir() / "list2domain";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open("/dev/full", O_WRONLY);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(dir.path().c_str()) != 0 ||
-        dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
-    execl(program.c_str(), "list2domain", "list.txt",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int wait_status = 0;
-  ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(wait_status));
-  EXPECT_EQ(WEXITSTATUS(wait_status), 1);
-  EXPECT_EQ(kit::testing::read_file(err_path).value_or(""),
-            "Error: could not write to standard output\n");
+  const auto r =
+      dir.run_with("list2domain", {"list.txt"}, {.full_output = true});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: could not write to standard output\n");
 }
 
 // Real lists from the corpus: each converts cleanly with its delimiter, which
@@ -286,3 +222,4 @@ TEST(List2domainCli, ConvertsEveryCorpusList) {
 }
 
 }  // namespace
+}  // namespace kit::testing

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "tests/support/child_process.h"
 
 namespace kit::testing {
 namespace {
@@ -37,6 +38,21 @@ std::string safe_name(std::string_view label) {
   return name.empty() ? "case" : name.substr(0, 80);
 }
 
+fs::path utf8_path(std::string_view name) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()),
+                                name.size()));
+}
+
+std::string utf8_name(const fs::path& path) {
+  const std::u8string name = path.generic_u8string();
+  return std::string(reinterpret_cast<const char*>(name.data()), name.size());
+}
+
+// Opens path for the child's standard stream; -1 when it cannot.
+int open_stream(const fs::path& path, int flags) {
+  return open(path.c_str(), flags | O_CLOEXEC, 0644);
+}
+
 }  // namespace
 
 fs::path program_dir() {
@@ -59,16 +75,11 @@ void write_file(const fs::path& path, std::string_view bytes) {
   ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
-std::vector<char*> argv_of(std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
 bool windows_programs() { return !env_or_empty("KIT_LAUNCHER").empty(); }
+
+bool full_device_usable() {
+  return !windows_programs() && fs::exists("/dev/full");
+}
 
 std::string text_stream(std::string_view text) {
   if (env_or_empty("KIT_TEXT_MODE_CRLF") != "1")
@@ -102,6 +113,10 @@ scratch_dir::~scratch_dir() {
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
+}
+
+fs::path scratch_dir::file(std::string_view name) const {
+  return work_ / utf8_path(name);
 }
 
 void scratch_dir::write(std::string_view name, std::string_view bytes) const {
@@ -157,26 +172,54 @@ std::vector<std::string> scratch_dir::command(
 run_result scratch_dir::run(std::string_view program,
                             const std::vector<std::string>& args,
                             std::string_view input) const {
-  return start({}, -1, program, args, input);
+  return run_with(program, args, {.input = std::string(input)});
 }
 
-run_result scratch_dir::run_under(const std::vector<std::string>& prefix,
-                                  std::string_view program,
-                                  const std::vector<std::string>& args) const {
-  return start(prefix, -1, program, args, {});
-}
+run_result scratch_dir::run_with(std::string_view program,
+                                 const std::vector<std::string>& args,
+                                 const run_options& options) const {
+  const fs::path in_path = root_ / "stdin";
+  const fs::path out_path = root_ / "stdout";
+  const fs::path err_path = root_ / "stderr";
+  write_file(in_path, options.input);
 
-run_result scratch_dir::run_with_closed(int fd, std::string_view program,
-                                        const std::vector<std::string>& args,
-                                        std::string_view input) const {
-  return start({}, fd, program, args, input);
+  child_setup setup{.words = options.prefix, .dir = work_};
+  const std::vector<std::string> words = command(program, args);
+  setup.words.insert(setup.words.end(), words.begin(), words.end());
+  setup.unprivileged = options.unprivileged;
+  // Nothing that an earlier run left in the stream files may pass for
+  // output of this one.
+  std::error_code ec;
+  fs::remove(out_path, ec);
+  const std::array<int, 3> files = {
+      open_stream(in_path, O_RDONLY),
+      open_stream(options.full_output ? fs::path("/dev/full") : out_path,
+                  O_WRONLY | O_CREAT | O_TRUNC),
+      open_stream(err_path, O_WRONLY | O_CREAT | O_TRUNC)};
+  for (std::size_t fd = 0; fd < 3; ++fd)
+    setup.streams[fd] = options.closed[fd] ? closed_stream : files[fd];
+
+  run_result result;
+  if (files[0] >= 0 && files[1] >= 0 && files[2] >= 0) {
+    result.status = run_child(setup);
+  } else {
+    ADD_FAILURE() << "could not open the standard streams of " << program;
+  }
+  for (const int fd : files) {
+    if (fd >= 0)
+      close(fd);
+  }
+  result.out = read_file(out_path).value_or("");
+  result.err = read_file(err_path).value_or("");
+  return result;
 }
 
 std::map<std::string, std::string> scratch_dir::entries() const {
   std::map<std::string, std::string> found;
   const fs::path programs = program_dir();
-  for (const fs::directory_entry& entry : fs::directory_iterator(work_)) {
-    const std::string name = entry.path().filename().string();
+  for (const fs::directory_entry& entry :
+       fs::recursive_directory_iterator(work_)) {
+    const std::string name = utf8_name(entry.path().lexically_relative(work_));
     const fs::file_status status = entry.symlink_status();
     if (fs::is_symlink(status)) {
       const fs::path target = fs::read_symlink(entry.path());
@@ -193,52 +236,6 @@ std::map<std::string, std::string> scratch_dir::entries() const {
     }
   }
   return found;
-}
-
-run_result scratch_dir::start(const std::vector<std::string>& prefix,
-                              int closed_fd, std::string_view program,
-                              const std::vector<std::string>& args,
-                              std::string_view input) const {
-  const fs::path in_path = root_ / "stdin";
-  const fs::path out_path = root_ / "stdout";
-  const fs::path err_path = root_ / "stderr";
-  write_file(in_path, input);
-
-  std::vector<std::string> argv_text = prefix;
-  const std::vector<std::string> words = command(program, args);
-  argv_text.insert(argv_text.end(), words.begin(), words.end());
-  std::vector<char*> argv = argv_of(argv_text);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open(in_path.c_str(), O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(work_.c_str()) != 0 ||
-        dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
-    // The copies above the standard three go, so that a closed standard
-    // descriptor is the lowest free one, as it is for a program started so.
-    for (const int fd : {in, out, err}) {
-      if (fd > 2)
-        close(fd);
-    }
-    if (closed_fd >= 0)
-      close(closed_fd);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  run_result result;
-  int wait_status = 0;
-  if (pid < 0 || waitpid(pid, &wait_status, 0) != pid) {
-    ADD_FAILURE() << "could not run " << program;
-    return result;
-  }
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out = read_file(out_path).value_or("");
-  result.err = read_file(err_path).value_or("");
-  return result;
 }
 
 }  // namespace kit::testing

@@ -7,6 +7,7 @@
 #ifndef TESTS_SUPPORT_CLI_RUNNER_H_
 #define TESTS_SUPPORT_CLI_RUNNER_H_
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -35,15 +36,29 @@ std::string text_stream(std::string_view text);
 // terminal) do not apply there.
 bool windows_programs();
 
-// A null-terminated argument vector pointing into words, for exec.
-// Requires: words outlives the result and is not changed while it is used.
-std::vector<char*> argv_of(std::vector<std::string>& words);
-
 struct run_result {
   std::string out;
   std::string err;
   int status = -1;  // exit status, or -1 when the program did not exit
 };
+
+// How a run is started beyond its arguments; the defaults give a plain run.
+struct run_options {
+  std::string input{};  // standard input
+  // Words in front of the command: a tracer that injects faults, say.
+  std::vector<std::string> prefix{};
+  // Standard descriptors 0, 1 and 2 closed at the start; what the program
+  // would have read or written there is empty.
+  std::array<bool, 3> closed{};
+  // Standard output on the full device, where every write fails.
+  bool full_output = false;
+  // As the unprivileged user "nobody" when the tests run as root.
+  bool unprivileged = false;
+};
+
+// True when /dev/full is there to take standard output and the programs
+// run natively, without an emulator in between.
+bool full_device_usable();
 
 class scratch_dir {
  public:
@@ -55,9 +70,8 @@ class scratch_dir {
 
   // The working directory of the programs run here.
   const std::filesystem::path& path() const { return work_; }
-  std::filesystem::path file(std::string_view name) const {
-    return work_ / name;
-  }
+  // The path of name (UTF-8, relative to the working directory).
+  std::filesystem::path file(std::string_view name) const;
   void write(std::string_view name, std::string_view bytes) const;
   std::optional<std::string> read(std::string_view name) const;
 
@@ -82,30 +96,19 @@ class scratch_dir {
   run_result run(std::string_view program, const std::vector<std::string>& args,
                  std::string_view input = {}) const;
 
-  // As run, with the words of prefix in front of the command: a tracer that
-  // injects faults into the program, for example.
-  run_result run_under(const std::vector<std::string>& prefix,
-                       std::string_view program,
-                       const std::vector<std::string>& args) const;
+  // As run, started as options say.
+  run_result run_with(std::string_view program,
+                      const std::vector<std::string>& args,
+                      const run_options& options) const;
 
-  // As run, with the program's standard descriptor fd (0, 1 or 2) closed;
-  // what it would have received or written there is empty.
-  run_result run_with_closed(int fd, std::string_view program,
-                             const std::vector<std::string>& args,
-                             std::string_view input = {}) const;
-
-  // Every entry of the working directory by name, except the links to the
-  // programs: "file:" and the bytes of a regular file, "symlink:" and the
-  // target of a symbolic link, "directory", "fifo" or "other". Two snapshots
-  // compare every file byte for byte.
+  // Every entry below the working directory by its path from there (UTF-8,
+  // "/" between folders), except the links to the programs: "file:" and the
+  // bytes of a regular file, "symlink:" and the target of a symbolic link,
+  // "directory", "fifo" or "other". Two snapshots compare every file byte
+  // for byte.
   std::map<std::string, std::string> entries() const;
 
  private:
-  run_result start(const std::vector<std::string>& prefix, int closed_fd,
-                   std::string_view program,
-                   const std::vector<std::string>& args,
-                   std::string_view input) const;
-
   std::filesystem::path root_;
   std::filesystem::path work_;
 };

@@ -1,12 +1,20 @@
 // Test-only: builds the bytes of small DBF tables, so each test states its
-// fields and breaks exactly the byte it is about. Never linked into a program.
-#ifndef FIELDMEND_TEST_TABLES_H_
-#define FIELDMEND_TEST_TABLES_H_
+// fields and breaks exactly the byte it is about; loads them in memory; and
+// spells out what fieldmend shows for the classic three-field table. Never
+// linked into a program.
+#ifndef TESTS_SUPPORT_TEST_TABLES_H_
+#define TESTS_SUPPORT_TEST_TABLES_H_
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fieldmend/dbf_header.h"
 
 namespace fieldmend::testing {
 
@@ -75,6 +83,57 @@ inline std::vector<test_field> three_fields() {
           {"NAME", 'C', 33, 10, 0}};
 }
 
+// bytes with the name field of field (0 for the first) holding name and NULs
+// after it.
+inline std::string with_name(std::string bytes, int field,
+                             std::string_view name) {
+  std::string name_field(11, '\0');
+  name_field.replace(0, name.size(), name);
+  bytes.replace(32 + 32 * static_cast<std::size_t>(field), 11, name_field);
+  return bytes;
+}
+
+// A table read from bytes in memory, as the operations on an open table see
+// it.
+struct loaded_table {
+  std::stringstream file;
+  field_table table;
+};
+
+// Loads a table of these bytes; fails the test unless it loads.
+inline void load(const std::string& bytes, loaded_table& loaded) {
+  loaded.file =
+      std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
+  ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
+            descriptor_status::ok);
+}
+
+inline void load(const std::vector<test_field>& fields, loaded_table& loaded) {
+  load(table_bytes(fields), loaded);
+}
+
+// What fieldmend prints for the table of three_fields(): its banner, the
+// listing, the question of each turn, the answer to renaming field 2 NAME_2,
+// and the save question after that rename.
+inline const std::string banner =
+    "Fieldmend 1.1 6-Apr-2001 by the csdgm-kit authors\n";
+inline const std::string three_field_listing =
+    "Number of fields: 3\n"
+    "0:       NAME C    1 20  0\n"
+    "1:       AREA N   21 12  3\n"
+    "2:       NAME C   33 10  0\n";
+inline const std::string turn_prompt =
+    "Enter a field number, blank when done.\nRename which field?: ";
+inline const std::string renamed_to_name_2 =
+    "Old name is NAME; Enter new name: Ok, new name for field 2 is NAME_2\n";
+inline const std::string closing_question =
+    "Field names as modified:\n"
+    "0:       NAME\n"
+    "1:       AREA\n"
+    "2:     NAME_2\n"
+    "Save these in the file? [y/N]: ";
+
 }  // namespace fieldmend::testing
 
-#endif  // FIELDMEND_TEST_TABLES_H_
+#endif  // TESTS_SUPPORT_TEST_TABLES_H_
