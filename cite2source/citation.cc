@@ -330,21 +330,6 @@ void write_block(const block_texts& texts, Sink& out) {
       "\n");
 }
 
-struct byte_counter {
-  std::size_t size = 0;
-  void write(std::string_view bytes) { size += bytes.size(); }
-  void write(char) { ++size; }
-};
-
-struct room_filler {
-  char* next;
-  void write(std::string_view bytes) {
-    std::memcpy(next, bytes.data(), bytes.size());
-    next += bytes.size();
-  }
-  void write(char c) { *next++ = c; }
-};
-
 }  // namespace
 
 citation_fields parse_reference(char* reference, std::FILE* err) {
@@ -383,10 +368,10 @@ void write_source_information(const citation_fields& fields,
   const block_texts texts = measure_texts(fields);
   // Counting the block first and copying it into claimed room saves a
   // capacity test per piece: 2 to 3 % of a run on the bench input.
-  byte_counter counter;
+  kit::byte_counter counter;
   write_block(texts, counter);
   if (char* room = out.claim(counter.size)) {
-    room_filler filler{room};
+    kit::room_filler filler{room};
     write_block(texts, filler);
   } else {
     write_block(texts, out);
