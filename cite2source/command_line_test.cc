@@ -4,7 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tests/support/arguments.h"
 
 namespace cite2source {
 namespace {
@@ -37,13 +40,9 @@ TEST(ReadCommandLine, ModeAndLastPath) {
     SCOPED_TRACE(c.label);
     std::vector<std::string> words = {"cite2source"};
     words.insert(words.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
+    kit::testing::argument_vector arguments(std::move(words));
     const command_line result =
-        read_command_line(static_cast<int>(words.size()), argv.data());
+        read_command_line(arguments.argc(), arguments.argv());
     EXPECT_EQ(result.paragraphs, c.paragraphs);
     if (c.input_path == nullptr) {
       EXPECT_EQ(result.input_path, nullptr);

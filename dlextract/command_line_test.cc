@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/arguments.h"
 
 namespace dlextract {
 namespace {
@@ -23,13 +26,9 @@ TEST(ReadCommandLine, TheFirstArgumentIsTheInput) {
     SCOPED_TRACE(c.label);
     std::vector<std::string> words = {"dlextract"};
     words.insert(words.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
+    kit::testing::argument_vector arguments(std::move(words));
     const command_line result =
-        read_command_line(static_cast<int>(words.size()), argv.data());
+        read_command_line(arguments.argc(), arguments.argv());
     if (c.input_path == nullptr) {
       EXPECT_EQ(result.input_path, nullptr);
     } else {

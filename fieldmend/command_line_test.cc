@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/arguments.h"
+
 namespace fieldmend {
 namespace {
 
@@ -19,13 +21,9 @@ struct scan_case {
 };
 
 // Scans words as the command line, argument 0 first.
-command_line scan(std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (auto& word : words)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return read_command_line(static_cast<int>(words.size()), argv.data());
+command_line scan(const std::vector<std::string>& words) {
+  kit::testing::argument_vector arguments(words);
+  return read_command_line(arguments.argc(), arguments.argv());
 }
 
 std::string label_of(const std::vector<std::string>& args) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "tests/support/arguments.h"
+
 namespace kit::testing {
 namespace {
 
@@ -49,12 +51,7 @@ bool place_streams(const std::array<int, 3>& streams) {
 }  // namespace
 
 pid_t start_child(const child_setup& setup) {
-  std::vector<std::string> words = setup.words;
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
+  argument_vector arguments(setup.words);
   const std::string dir = setup.dir.string();
 
   const pid_t pid = fork();
@@ -65,7 +62,7 @@ pid_t start_child(const child_setup& setup) {
       (!dir.empty() && chdir(dir.c_str()) != 0)) {
     _exit(126);
   }
-  execvp(argv[0], argv.data());
+  execvp(arguments.argv()[0], arguments.argv());
   _exit(127);
 }
 
