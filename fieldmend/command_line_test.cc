@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/arguments.h"
@@ -19,12 +20,6 @@ struct scan_case {
   command_error error = command_error::none;
   std::string culprit = "";
 };
-
-// Scans words as the command line, argument 0 first.
-command_line scan(const std::vector<std::string>& words) {
-  kit::testing::argument_vector arguments(words);
-  return read_command_line(arguments.argc(), arguments.argv());
-}
 
 std::string label_of(const std::vector<std::string>& args) {
   std::string label = "fieldmend";
@@ -141,7 +136,10 @@ TEST(ReadCommandLine, ModesTablesAndErrors) {
     SCOPED_TRACE(label_of(c.args));
     std::vector<std::string> words = {"fieldmend"};
     words.insert(words.end(), c.args.begin(), c.args.end());
-    const command_line command = scan(words);
+    // The scan's results point into the arguments, which outlive them here.
+    kit::testing::argument_vector arguments(std::move(words));
+    const command_line command =
+        read_command_line(arguments.argc(), arguments.argv());
     EXPECT_EQ(command.mode, c.mode);
     EXPECT_EQ(command.error, c.error);
     EXPECT_EQ(command.culprit, c.culprit);
@@ -166,7 +164,9 @@ TEST(ReadCommandLine, NoArgumentZero) {
 TEST(ReadCommandLine, SplitsRenameAtFirstEquals) {
   std::vector<std::string> words = {"fieldmend", "-r",      "OBJECTID=F=ID",
                                     "-r",        " 2 = X ", "t.dbf"};
-  const command_line command = scan(words);
+  kit::testing::argument_vector arguments(std::move(words));
+  const command_line command =
+      read_command_line(arguments.argc(), arguments.argv());
   ASSERT_EQ(command.renames.size(), 2U);
   EXPECT_EQ(command.renames[0].old_name, "OBJECTID");
   EXPECT_EQ(command.renames[0].new_name, "F=ID");
