@@ -7,9 +7,16 @@
 
 namespace kit {
 
+// Returns a buffer of allocate_large_buffer to the heap.
+struct large_buffer_release {
+  void operator()(char* buffer) const;
+};
+
+using large_buffer = std::unique_ptr<char[], large_buffer_release>;
+
 // A buffer of size bytes, not initialised, or null when memory is short.
 // Never throws.
-std::unique_ptr<char[]> allocate_large_buffer(std::size_t size);
+large_buffer allocate_large_buffer(std::size_t size);
 
 }  // namespace kit
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/large_buffer.h"
+
 namespace kit {
 
 enum class load_status {
@@ -23,7 +25,7 @@ enum class load_status {
 struct whole_file {
   load_status status = load_status::cannot_open;
   // The bytes read, then one NUL at text[size]. Null unless status is ok.
-  std::unique_ptr<char[]> text;
+  large_buffer text;
   // Bytes actually read; a file that shrank since its length was told leaves
   // the text shorter than that length. A read error is never taken for this.
   std::size_t size = 0;
