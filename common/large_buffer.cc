@@ -1,6 +1,5 @@
 #include "common/large_buffer.h"
 
-#include <cstdint>
 #include <new>
 
 #if defined(__linux__)
@@ -15,20 +14,18 @@ namespace {
 // bytes it brings: loading a large file took several times as long as reading
 // it. Large pages for the buffer bring the load back near the read.
 //
-// The buffer starts on a large-page boundary and fills whole large pages: a
-// buffer merely holding large pages somewhere inside it took three times as
-// long to load as an aligned one.
+// The buffer starts on a large-page boundary: one that merely held large
+// pages somewhere inside it took three times as long to load. Its tail, short
+// of a whole large page, keeps small pages, so that the peak memory stays
+// that of the bytes loaded.
 constexpr std::size_t large_page = std::size_t{1} << 21;
 constexpr std::align_val_t alignment{large_page};
-
-std::size_t whole_large_pages(std::size_t size) {
-  return (size + large_page - 1) / large_page * large_page;
-}
 
 // A hint only; where it is refused nothing changes.
 void prefer_large_pages(char* buffer, std::size_t size) {
 #if defined(__linux__)
-  static_cast<void>(madvise(buffer, size, MADV_HUGEPAGE));
+  const std::size_t whole_pages = size / large_page * large_page;
+  static_cast<void>(madvise(buffer, whole_pages, MADV_HUGEPAGE));
 #else
   static_cast<void>(buffer);
   static_cast<void>(size);
@@ -42,14 +39,10 @@ void large_buffer_release::operator()(char* buffer) const {
 }
 
 large_buffer allocate_large_buffer(std::size_t size) {
-  if (size > SIZE_MAX - large_page) {
-    return nullptr;
-  }
-  const std::size_t whole = whole_large_pages(size);
   large_buffer buffer(
-      static_cast<char*>(::operator new[](whole, alignment, std::nothrow)));
-  if (buffer && whole >= 2 * large_page) {
-    prefer_large_pages(buffer.get(), whole);
+      static_cast<char*>(::operator new[](size, alignment, std::nothrow)));
+  if (buffer && size >= 2 * large_page) {
+    prefer_large_pages(buffer.get(), size);
   }
   return buffer;
 }
