@@ -16,7 +16,7 @@ cmake -S "$repo" -B "$bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKIT_TESTS=OFF >/dev/null
 cmake --build "$bench_build" >/dev/null
 g++ -O2 -std=c++20 -o "$bench_build/measure" "$repo/bench/measure.cc"
-g++ -O2 -std=c++20 -I"$repo" -o "$bench_build/load_only" "$repo/bench/load_only.cc" \
+g++ -O2 -std=c++20 -pthread -I"$repo" -o "$bench_build/load_only" "$repo/bench/load_only.cc" \
   "$repo/common/whole_file.cc" "$repo/common/large_buffer.cc" "$repo/common/utf8_io.cc"
 
 # measure [-w] [-i input] [-o output] -- command... [-- command...]...:

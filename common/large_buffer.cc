@@ -18,7 +18,7 @@ namespace {
 // pages somewhere inside it took three times as long to load. Its tail, short
 // of a whole large page, keeps small pages, so that the peak memory stays
 // that of the bytes loaded.
-constexpr std::size_t large_page = std::size_t{1} << 21;
+constexpr std::size_t large_page = large_page_size;
 constexpr std::align_val_t alignment{large_page};
 
 // A hint only; where it is refused nothing changes.

@@ -7,6 +7,9 @@
 
 namespace kit {
 
+// The large page the buffers ask for; they start on a boundary of one.
+constexpr std::size_t large_page_size = std::size_t{1} << 21;
+
 // Returns a buffer of allocate_large_buffer to the heap.
 struct large_buffer_release {
   void operator()(char* buffer) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include <sys/types.h>
 #endif
 
+#include "common/large_buffer.h"
 #include "tests/support/cli_runner.h"
 
 namespace kit {
@@ -31,13 +33,35 @@ class WholeFile : public ::testing::Test {
   const fs::path dir_ = scratch_.path();
 };
 
+// Bytes that differ from their neighbours at every offset, so that a part
+// read to the wrong place shows.
+std::string numbered_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>((i * 0x9E3779B97F4A7C15U) >> 56);
+  return bytes;
+}
+
 TEST_F(WholeFile, LoadsEveryByteAndAddsOneNul) {
-  const std::string bytes("a\0b\r\n\xFF", 6);
-  const whole_file f = read_whole_file(make("in.txt", bytes).c_str());
-  ASSERT_EQ(f.status, load_status::ok);
-  ASSERT_EQ(f.size, bytes.size());
-  EXPECT_EQ(std::string(f.text.get(), f.size), bytes);
-  EXPECT_EQ(f.text[f.size], '\0');
+  // Large files are read in two parts that meet on a large-page boundary:
+  // sizes just below the first split, at it, and with parts of unequal size.
+  const std::string cases[] = {
+      std::string("a\0b\r\n\xFF", 6),
+      numbered_bytes(2 * large_page_size - 1),
+      numbered_bytes(2 * large_page_size),
+      numbered_bytes(2 * large_page_size + large_page_size / 2 + 3),
+      numbered_bytes(4 * large_page_size + 1),
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes");
+    const whole_file f = read_whole_file(make("in.txt", bytes).c_str());
+    ASSERT_EQ(f.status, load_status::ok);
+    ASSERT_EQ(f.size, bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), f.text.get()));
+    EXPECT_EQ(f.text[f.size], '\0');
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(f.text.get()) % large_page_size,
+              0U);
+  }
 }
 
 TEST_F(WholeFile, ReportsEachFailure) {

@@ -40,9 +40,11 @@ bool can_inject() {
 }
 
 // strace with one fault, its trace discarded. With a path, only the calls
-// on that file count and are hit.
+// on that file count and are hit. strace counts the calls of each thread
+// apart; without every_thread, only the main thread's calls are hit.
 std::vector<std::string> inject(const std::string& fault,
-                                const std::string& path = {}) {
+                                const std::string& path = {},
+                                bool every_thread = true) {
   // The leak checker of a sanitizer build cannot work under a tracer; the
   // untraced runs of the other tests check for leaks.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -53,6 +55,8 @@ std::vector<std::string> inject(const std::string& fault,
   std::vector<std::string> words = {
       "strace", "-qq",         "-o", "/dev/null",
       "-E",     no_leak_check, "-e", "inject=" + fault};
+  if (every_thread)
+    words.push_back("-f");
   if (!path.empty()) {
     words.push_back("-P");
     words.push_back(path);
@@ -72,9 +76,10 @@ const std::string reference =
 const std::string domain_line = "10\tSeasonal water and ice\tSurvey\n";
 const std::string page = "x<DL><dt><em>T</em><dd>d</DL>y";
 
-// A large input is read in three: the tail while seeking to the end, the
-// bulk, then the tail again. From the third read on, a failure comes after
-// most of the input has arrived.
+// An input of some kilobytes is read in three: the tail while seeking to the
+// end, the bulk, then the tail again. From the third read on, a failure comes
+// after most of the input has arrived. An input of several megabytes is read
+// in two parts at once, each by its own pread64.
 struct read_case {
   const char* label;
   const char* program;
@@ -82,6 +87,8 @@ struct read_case {
   std::string input;  // written to "in"
   std::string fault;
   std::string err;
+  // Whether the fault reaches the thread that reads the second part, too.
+  bool every_thread = true;
 };
 
 TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
@@ -90,6 +97,9 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
   const std::string big_refs = repeated(reference, 2000);
   const std::string big_list = repeated(domain_line, 4000);
   const std::string big_page = "<DL>" + repeated("<dt><em>T</em>d\n", 8000);
+  // Inputs of several megabytes are read by two threads at once.
+  const std::string large_list = repeated(domain_line, 200000);
+  const std::string large_refs = repeated(reference, 100000);
   const std::vector<read_case> cases = {
       {"cite2source, every read fails",
        "cite2source",
@@ -115,6 +125,20 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
        big_list,
        "read:error=EIO:when=3+",
        "Error: could not read input file in\n"},
+      {"list2domain, a large input read in two parts, both parts fail",
+       "list2domain",
+       {"in"},
+       large_list,
+       "pread64:error=EIO",
+       "Error: could not read input file in\n",
+       true},
+      {"cite2source, a large input read in two parts, the first part fails",
+       "cite2source",
+       {"in"},
+       large_refs,
+       "pread64:error=EIO",
+       "Error: could not read input file in\n",
+       false},
       {"dlextract, every read fails",
        "dlextract",
        {"in"},
@@ -137,7 +161,8 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
     const entry_map before = dir.entries();
     const kit::testing::run_result r =
         dir.run_with(c.program, c.args,
-                     {.prefix = inject(c.fault, dir.file("in").string())});
+                     {.prefix = inject(c.fault, dir.file("in").string(),
+                                       c.every_thread)});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 1);
