@@ -50,10 +50,9 @@ read_outcome read_range(int fd, char* buffer, std::size_t length,
   constexpr std::size_t most_per_read = std::size_t{1} << 30;
   read_outcome outcome;
   while (outcome.bytes < length) {
-    const ssize_t n =
-        pread(fd, buffer + outcome.bytes,
-              std::min(length - outcome.bytes, most_per_read),
-              static_cast<off_t>(offset + outcome.bytes));
+    const ssize_t n = pread(fd, buffer + outcome.bytes,
+                            std::min(length - outcome.bytes, most_per_read),
+                            static_cast<off_t>(offset + outcome.bytes));
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0) {
@@ -76,9 +75,8 @@ read_outcome read_in_halves(int fd, char* buffer, std::size_t length) {
   const std::size_t half = length / 2 / large_page_size * large_page_size;
   read_outcome second;
   try {
-    std::thread helper([&] {
-      second = read_range(fd, buffer + half, length - half, half);
-    });
+    std::thread helper(
+        [&] { second = read_range(fd, buffer + half, length - half, half); });
     const read_outcome first = read_range(fd, buffer, half, 0);
     helper.join();
     read_outcome outcome;

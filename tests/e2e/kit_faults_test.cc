@@ -159,10 +159,9 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
     // A good output of an earlier run must survive the failed one.
     dir.write("in.out", "an earlier good output\n");
     const entry_map before = dir.entries();
-    const kit::testing::run_result r =
-        dir.run_with(c.program, c.args,
-                     {.prefix = inject(c.fault, dir.file("in").string(),
-                                       c.every_thread)});
+    const kit::testing::run_result r = dir.run_with(
+        c.program, c.args,
+        {.prefix = inject(c.fault, dir.file("in").string(), c.every_thread)});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 1);
