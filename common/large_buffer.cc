@@ -18,13 +18,12 @@ namespace {
 // pages somewhere inside it took three times as long to load. Its tail, short
 // of a whole large page, keeps small pages, so that the peak memory stays
 // that of the bytes loaded.
-constexpr std::size_t large_page = large_page_size;
-constexpr std::align_val_t alignment{large_page};
+constexpr std::align_val_t alignment{large_page_size};
 
 // A hint only; where it is refused nothing changes.
 void prefer_large_pages(char* buffer, std::size_t size) {
 #if defined(__linux__)
-  const std::size_t whole_pages = size / large_page * large_page;
+  const std::size_t whole_pages = size / large_page_size * large_page_size;
   static_cast<void>(madvise(buffer, whole_pages, MADV_HUGEPAGE));
 #else
   static_cast<void>(buffer);
@@ -41,7 +40,7 @@ void large_buffer_release::operator()(char* buffer) const {
 large_buffer allocate_large_buffer(std::size_t size) {
   large_buffer buffer(
       static_cast<char*>(::operator new[](size, alignment, std::nothrow)));
-  if (buffer && size >= 2 * large_page) {
+  if (buffer && size >= 2 * large_page_size) {
     prefer_large_pages(buffer.get(), size);
   }
   return buffer;

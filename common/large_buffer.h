@@ -1,4 +1,4 @@
-// Heap buffers for a whole input file or for a result as large as one.
+// Heap buffers for a whole input file.
 #ifndef COMMON_LARGE_BUFFER_H_
 #define COMMON_LARGE_BUFFER_H_
 
