@@ -69,7 +69,7 @@ run_case() {
   local label=$1 target=$2 memory_target=$3 input=$4; shift 4
   local expected="$input.out"
   "$bin/cite2source" "$@" "$input" >"$expected" 2>/dev/null
-  local size out commands=() lines count base index=0 line kib time_ratio memory_ratio
+  local size out commands=() lines count base index=0 peak_bytes time_ratio memory_ratio
   size=$(file_size "$input")
   out=$(file_size "$expected")
   for version in $(versions); do
@@ -80,15 +80,11 @@ run_case() {
   count=${#lines[@]}
   base=$(sum "$(seconds_of "${lines[count - 2]}")" "$(seconds_of "${lines[count - 1]}")")
   for version in $(versions); do
-    line=${lines[index]}
+    version_figures "${lines[index]}" "$base" "$size"
     index=$((index + 1))
-    seconds=$(seconds_of "$line")
-    kib=$(kib_of "$line")
-    time_ratio=$(ratio "$seconds" "$base")
-    memory_ratio=$(ratio $((kib * 1024)) "$size")
     echo "| $label | $version | $(mib "$size") | $(mib "$out") | $seconds | $base |" \
       "$time_ratio$([ -n "$target" ] && echo " (<= $target: $(within "$time_ratio" "$target"))") |" \
-      "$(mib $((kib * 1024))) |" \
+      "$(mib "$peak_bytes") |" \
       "$memory_ratio$([ -n "$memory_target" ] && echo " (<= $memory_target: $(within "$memory_ratio" "$memory_target"))") |"
   done
 }

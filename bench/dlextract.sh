@@ -66,14 +66,10 @@ echo "| version | seconds | time / (read input + write output) (<= 2.5) | peak M
 echo "|---|---|---|---|---|"
 index=0
 for version in $(versions); do
-  line=${lines[index]}
+  version_figures "${lines[index]}" "$baseline" "$size"
   index=$((index + 1))
-  seconds=$(seconds_of "$line")
-  bytes=$(($(kib_of "$line") * 1024))
-  time_ratio=$(ratio "$seconds" "$baseline")
-  memory_ratio=$(ratio "$bytes" "$size")
   echo "| $version | $seconds | $time_ratio ($(within "$time_ratio" 2.5)) |" \
-    "$(mib "$bytes") | $memory_ratio ($(within "$memory_ratio" 1.1)) |"
+    "$(mib "$peak_bytes") | $memory_ratio ($(within "$memory_ratio" 1.1)) |"
 done
 
 sed_run=$(measure -i "$input" -o "$data/dlextract_sed.out" -- env LC_ALL=C sed \

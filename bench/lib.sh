@@ -42,6 +42,16 @@ within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "met" : "missed") }'
 
 file_size() { stat -c %s "$1"; }
 
+# version_figures line baseline input_bytes: the figures of one measure line:
+# sets seconds, peak_bytes, time_ratio (against baseline seconds) and
+# memory_ratio (peak against input_bytes).
+version_figures() {
+  seconds=$(seconds_of "$1")
+  peak_bytes=$(($(kib_of "$1") * 1024))
+  time_ratio=$(ratio "$seconds" "$2")
+  memory_ratio=$(ratio "$peak_bytes" "$3")
+}
+
 # The programs measured: "after" (this build) alone, or "before" and "after".
 versions() {
   if [ -n "$before" ]; then echo before after; else echo after; fi

@@ -89,15 +89,11 @@ for name in tab space colon equal hyphen other; do
   out_bytes=$(file_size "$output")
   index=0
   for version in $(versions); do
-    line=${lines[index]}
+    version_figures "${lines[index]}" "$baseline" "$in_bytes"
     index=$((index + 1))
-    seconds=$(seconds_of "$line")
-    bytes=$(($(kib_of "$line") * 1024))
-    time_ratio=$(ratio "$seconds" "$baseline")
-    memory_ratio=$(ratio "$bytes" "$in_bytes")
     echo "| $name | $version | $(mib "$in_bytes") | $(mib "$out_bytes") | $seconds |" \
       "$load | $cat_in | $cat_out | $time_ratio ($(within "$time_ratio" 2)) |" \
-      "$(mib "$bytes") | $memory_ratio ($(within "$memory_ratio" 1.1)) |" \
+      "$(mib "$peak_bytes") | $memory_ratio ($(within "$memory_ratio" 1.1)) |" \
       "$(ratio "$awk_seconds" "$seconds") |"
   done
   rm -f "$output"
