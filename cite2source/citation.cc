@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -64,7 +65,7 @@ bool cut_trailing(char* first, char* end) {
 
 // Reads the year at date, warns about an implausible one, and returns the
 // position behind the year's digits and one letter after them.
-char* read_year(char* date, const char* end, std::FILE* err) {
+char* read_year(char* date, const char* end, kit::block_writer& warnings) {
   char* p = date;
   while (kit::is_digit(*p))
     ++p;
@@ -83,10 +84,13 @@ char* read_year(char* date, const char* end, std::FILE* err) {
     }
   }
   if (year < earliest_year || year > latest_year) {
-    std::fprintf(err,
-                 "Warning: Number %d presumed to be year of publication may "
-                 "not be correct\n",
-                 static_cast<int>(year));
+    char line[96];
+    const int size = std::snprintf(line, sizeof line,
+                                   "Warning: Number %d presumed to be year of "
+                                   "publication may not be correct\n",
+                                   static_cast<int>(year));
+    warnings.write(std::string_view(line, static_cast<std::size_t>(size)));
+    warnings.end_unit();
   }
   if (kit::is_alpha(*p)) {
     *p = '\0';
@@ -332,7 +336,7 @@ void write_block(const block_texts& texts, Sink& out) {
 
 }  // namespace
 
-citation_fields parse_reference(char* reference, std::FILE* err) {
+citation_fields parse_reference(char* reference, kit::block_writer& warnings) {
   citation_fields fields;
   char* const end = reference + std::strlen(reference);
 
@@ -344,7 +348,7 @@ citation_fields parse_reference(char* reference, std::FILE* err) {
 
   fields.date = date;
   char* p =
-      kit::is_digit(*date) ? read_year(date, end, err) : skip_date_word(date);
+      kit::is_digit(*date) ? read_year(date, end, warnings) : skip_date_word(date);
   p = cut_punctuation_after_date(p);
 
   fields.title = p;
@@ -380,10 +384,10 @@ void write_source_information(const citation_fields& fields,
 }
 
 void convert_reference(char* reference, kit::block_writer& out,
-                       std::FILE* err) {
+                       kit::block_writer& warnings) {
   if (reference == nullptr || *reference == '\0')
     return;
-  write_source_information(parse_reference(reference, err), out);
+  write_source_information(parse_reference(reference, warnings), out);
 }
 
 }  // namespace cite2source

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 
 #include "cite2source/author_split.h"
@@ -41,9 +40,10 @@ struct citation_fields {
 };
 
 // Cuts reference into its fields and splits its author part. Writes the
-// year warning line to err when the year lies outside 1800 to 2050.
+// year warning line to warnings, as one unit, when the year lies outside
+// 1800 to 2050.
 // Requires: reference writable, NUL-terminated and not empty.
-citation_fields parse_reference(char* reference, std::FILE* err);
+citation_fields parse_reference(char* reference, kit::block_writer& warnings);
 
 // Writes the Source_Information block of fields, its citation abbreviation
 // whole however long, then ends one unit of output.
@@ -53,7 +53,8 @@ void write_source_information(const citation_fields& fields,
 // Parses reference and writes its block; a null or empty reference writes
 // nothing and is left unchanged.
 // Requires: reference, when not null, writable and NUL-terminated.
-void convert_reference(char* reference, kit::block_writer& out, std::FILE* err);
+void convert_reference(char* reference, kit::block_writer& out,
+                       kit::block_writer& warnings);
 
 }  // namespace cite2source
 

@@ -39,6 +39,20 @@ class captured_stream {
   std::FILE* file_;
 };
 
+// The warnings of a conversion, gathered in a string.
+class captured_warnings {
+ public:
+  kit::block_writer& writer() { return writer_; }
+  std::string text() {
+    writer_.flush();
+    return text_;
+  }
+
+ private:
+  std::string text_;
+  kit::block_writer writer_{&text_};
+};
+
 std::string warning(const char* year) {
   return std::string("Warning: Number ") + year +
          " presumed to be year of publication may not be correct\n";
@@ -175,8 +189,8 @@ TEST(ParseReference, CutsTheFields) {
   for (const fields_case& c : cases) {
     SCOPED_TRACE(c.label);
     std::string reference = c.reference;
-    captured_stream err;
-    const citation_fields fields = parse_reference(reference.data(), err.get());
+    captured_warnings err;
+    const citation_fields fields = parse_reference(reference.data(), err.writer());
     EXPECT_EQ(author_part_before_split(fields.author_part,
                                        std::strlen(c.author_part)),
               c.author_part);
@@ -192,8 +206,8 @@ TEST(ParseReference, CutsTheFields) {
 
 TEST(ParseReference, IssueIdentificationMayBeTheSeriesName) {
   std::string reference = "Hill, A.B., 1987, Soils: 12th report, ";
-  captured_stream err;
-  const citation_fields fields = parse_reference(reference.data(), err.get());
+  captured_warnings err;
+  const citation_fields fields = parse_reference(reference.data(), err.writer());
   EXPECT_EQ(fields.issue_identification, fields.series_name);
   EXPECT_STREQ(fields.series_name, "12th report");
 }
@@ -201,10 +215,10 @@ TEST(ParseReference, IssueIdentificationMayBeTheSeriesName) {
 std::string convert(const char* reference, std::string* err_text = nullptr) {
   std::string text = reference;
   std::string out;
-  captured_stream err;
+  captured_warnings err;
   {
     kit::block_writer writer(&out);
-    convert_reference(text.data(), writer, err.get());
+    convert_reference(text.data(), writer, err.writer());
     writer.flush();
   }
   if (err_text != nullptr)
@@ -303,10 +317,10 @@ TEST(ConvertReference, Blocks) {
 TEST(ConvertReference, NullOrEmptyWritesNothing) {
   std::string out;
   kit::block_writer writer(&out);
-  captured_stream err;
-  convert_reference(nullptr, writer, err.get());
+  captured_warnings err;
+  convert_reference(nullptr, writer, err.writer());
   char empty[] = "";
-  convert_reference(empty, writer, err.get());
+  convert_reference(empty, writer, err.writer());
   writer.flush();
   EXPECT_EQ(out, "");
   EXPECT_EQ(err.text(), "");
@@ -324,11 +338,11 @@ TEST(ConvertReference, InteractiveOutputPassesEachBlockOnAtOnce) {
   for (const bool interactive : {true, false}) {
     SCOPED_TRACE(interactive ? "interactive" : "buffered");
     captured_stream out;
-    captured_stream err;
+    captured_warnings err;
     kit::block_writer writer(out.get());
     writer.set_interactive(interactive);
     std::string reference = "Reed, T., 1975, Faults: Journal, v. 12";
-    convert_reference(reference.data(), writer, err.get());
+    convert_reference(reference.data(), writer, err.writer());
     const std::string expected = source_block(
         {"Reed, T."}, "Faults", "1975", "Journal", "v. 12", "", "Reed (1975)");
     EXPECT_EQ(out.text(), interactive ? expected : "");

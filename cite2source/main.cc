@@ -2,9 +2,8 @@
 // file, one reference per line or, with -p, one per paragraph.
 #include <cstdio>
 
-#include "cite2source/citation.h"
 #include "cite2source/command_line.h"
-#include "cite2source/reference_reader.h"
+#include "cite2source/conversion.h"
 #include "common/block_writer.h"
 #include "common/program.h"
 #include "common/whole_file.h"
@@ -32,15 +31,15 @@ int main(int argc, char** argv) {
 
   kit::block_writer out(stdout);
   out.set_interactive(kit::is_terminal(stdout));
-  auto convert = [&out](char* reference) {
-    cite2source::convert_reference(reference, out, stderr);
-  };
-  const cite2source::reference_handler hand_over(convert);
-  if (args.paragraphs) {
-    cite2source::scan_paragraph_references(input.text.get(), hand_over);
-  } else {
-    cite2source::scan_line_references(input.text.get(), hand_over);
-  }
+  // Each warning is passed on as soon as it is made, so that where both
+  // streams lead to one file it stands before the blocks still held.
+  kit::block_writer warnings(stderr);
+  warnings.set_interactive(true);
+  cite2source::convert_text(
+      input.text.get(), input.size,
+      args.paragraphs ? cite2source::reference_layout::paragraphs
+                      : cite2source::reference_layout::lines,
+      cite2source::plan_conversion(input.size, stdout, stderr), out, warnings);
 
   return kit::finish_output(out, stderr, 0);
 }

@@ -32,17 +32,32 @@ class reference_handler {
   void (*call_)(void*, char*);
 };
 
+// How the references of a text are laid out.
+enum class reference_layout { lines, paragraphs };
+
 // Hands each non-blank line of text over, indentation and trailing
-// whitespace removed.
+// whitespace removed. Returns the NUL that ended the scan.
 // Requires: text writable and NUL-terminated.
-void scan_line_references(char* text, const reference_handler& hand_over);
+char* scan_line_references(char* text, const reference_handler& hand_over);
 
 // Hands each paragraph of text over, its lines joined with single blanks.
 // The joined paragraph begins where its first line does and is never longer
 // than its lines, so it is written over them; the text after the paragraph is
-// untouched when it is handed over.
+// untouched when it is handed over. Returns the NUL that ended the scan.
 // Requires: text writable and NUL-terminated.
-void scan_paragraph_references(char* text, const reference_handler& hand_over);
+char* scan_paragraph_references(char* text,
+                                const reference_handler& hand_over);
+
+// The scan of layout.
+char* scan_references(char* text, reference_layout layout,
+                      const reference_handler& hand_over);
+
+// A line feed at or after from, before end, at which the text can be cut in
+// two: with a NUL written over it, scanning the text and then the text behind
+// it hands over what one scan of the whole would, as long as no NUL comes
+// before it. In paragraph mode it ends a blank line. Null when there is none.
+// Requires: [from, end) readable.
+char* find_cut(char* from, char* end, reference_layout layout);
 
 }  // namespace cite2source
 

@@ -3,8 +3,9 @@
 // The converters write many short pieces per record; handing each piece to
 // stdio on its own costs several times the work of the conversion. A
 // block_writer gathers the pieces and passes them on in blocks of up to
-// `capacity` bytes, either to a stdio stream or, for tests and fuzzers, to a
-// string. It remembers the first failed write so that main can report it once.
+// `capacity` bytes, to a stdio stream, to a string (for tests and fuzzers) or
+// to a block_sink. It remembers the first failed write so that main can
+// report it once.
 #ifndef COMMON_BLOCK_WRITER_H_
 #define COMMON_BLOCK_WRITER_H_
 
@@ -16,6 +17,16 @@
 
 namespace kit {
 
+// Takes the blocks of a block_writer that neither writes to a stream nor
+// appends to a string.
+class block_sink {
+ public:
+  virtual void take(std::string_view block) = 0;
+
+ protected:
+  ~block_sink() = default;
+};
+
 class block_writer {
  public:
   static constexpr std::size_t capacity = std::size_t{1} << 16;
@@ -24,6 +35,8 @@ class block_writer {
   explicit block_writer(std::FILE* stream) : stream_(stream) {}
   // Appends to *sink, which must outlive this writer.
   explicit block_writer(std::string* sink) : sink_(sink) {}
+  // Hands each block to *sink, which must outlive this writer.
+  explicit block_writer(block_sink* sink) : block_sink_(sink) {}
 
   block_writer(const block_writer&) = delete;
   block_writer& operator=(const block_writer&) = delete;
@@ -80,6 +93,7 @@ class block_writer {
 
   std::FILE* stream_ = nullptr;
   std::string* sink_ = nullptr;
+  block_sink* block_sink_ = nullptr;
   std::size_t used_ = 0;
   bool interactive_ = false;
   bool failed_ = false;
@@ -108,6 +122,11 @@ struct room_filler {
 
 // True when stream is connected to a terminal.
 bool is_terminal(std::FILE* stream);
+
+// True when both streams lead to one file that keeps the order in which they
+// write to it: the same regular file, pipe or socket. A device, such as the
+// null device, does not count.
+bool share_a_file(std::FILE* a, std::FILE* b);
 
 // The one line every program writes to standard error when its standard
 // output cannot be written.
