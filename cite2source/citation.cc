@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/auto_base_number.h"
 #include "common/case_compare.h"
 #include "common/char_class.h"
@@ -32,16 +36,57 @@ constexpr std::array<bool, 256> date_stops = [] {
   return stops;
 }();
 
-char* find_date_position(char* reference) {
-  for (char* p = reference;; ++p) {
-    const char c = *p;
-    if (!date_stops[static_cast<unsigned char>(c)])
-      continue;
-    if (c == '\0' || kit::is_digit(c))
-      return p;
-    if (c == 'i' && kit::starts_with(p + 1, "n pre"))
-      return p;
-    if (c == 'u' && kit::starts_with(p + 1, "npublished"))
+#if defined(__SSE2__)
+// Searches of sixteen bytes per test, for the loops that read most bytes of
+// a reference; bit i of a mask stands for byte i.
+
+__m128i load16(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__m128i digit_bytes(__m128i bytes) {
+  const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+}
+
+unsigned digit_mask(__m128i bytes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(digit_bytes(bytes)));
+}
+
+unsigned byte_mask(__m128i bytes, char c) {
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+#endif
+
+// Whether the author part ends at p, a stop byte.
+bool is_date_start(const char* p) {
+  const char c = *p;
+  if (c == '\0' || kit::is_digit(c))
+    return true;
+  if (c == 'i')
+    return kit::starts_with(p + 1, "n pre");
+  return c == 'u' && kit::starts_with(p + 1, "npublished");
+}
+
+char* find_date_position(char* reference, char* end) {
+  char* p = reference;
+#if defined(__SSE2__)
+  // Most author parts hold no stop byte but the last; byte by byte, this
+  // search was a sixth of the parse.
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = load16(p);
+    for (unsigned mask = digit_mask(bytes) | byte_mask(bytes, 'i') |
+                         byte_mask(bytes, 'u');
+         mask != 0; mask &= mask - 1) {
+      char* const stop = p + __builtin_ctz(mask);
+      if (is_date_start(stop))
+        return stop;
+    }
+  }
+#endif
+  for (;; ++p) {
+    if (date_stops[static_cast<unsigned char>(*p)] && is_date_start(p))
       return p;
   }
 }
@@ -146,15 +191,38 @@ bool is_scale_word(const char* p) {
 // Finds the rightmost «scale» of the series part, cuts the series part before
 // it and copies the figures behind it into scale_denominator. Returns the new
 // end of the series part.
+// The rightmost «scale» or «Scale» that starts in [series, last]; null when
+// there is none.
+// Requires: the four bytes after last readable.
+char* find_scale_word(char* series, char* last) {
+  char* word = last;
+#if defined(__SSE2__)
+  // Sixteen starts per test, found by the «c» behind them: few series parts
+  // hold a scale, so most searches read every byte.
+  for (; word - series >= 16; word -= 16) {
+    char* const first = word - 15;
+    for (unsigned mask = byte_mask(load16(first + 1), 'c'); mask != 0;
+         mask &= ~(1U << (31 - __builtin_clz(mask)))) {
+      char* const candidate = first + (31 - __builtin_clz(mask));
+      if (is_scale_word(candidate))
+        return candidate;
+    }
+  }
+#endif
+  for (;; --word) {
+    if (is_scale_word(word))
+      return word;
+    if (word == series)
+      return nullptr;
+  }
+}
+
 char* take_scale(char* series, char* series_end, citation_fields& fields) {
   if (series_end - series <= 5)
     return series_end;
-  char* word = series_end - 5;
-  while (!is_scale_word(word)) {
-    if (word == series)
-      return series_end;
-    --word;
-  }
+  char* const word = find_scale_word(series, series_end - 5);
+  if (word == nullptr)
+    return series_end;
   *word = '\0';
 
   char* p = word + 5;
@@ -181,6 +249,24 @@ char* take_scale(char* series, char* series_end, citation_fields& fields) {
 char* find_issue_candidate(char* series, char* series_end) {
   char* volume_mark = nullptr;
   char* candidate = series;
+#if defined(__SSE2__)
+  for (; series_end - candidate >= 16; candidate += 16) {
+    const __m128i bytes = load16(candidate);
+    const unsigned digits = digit_mask(bytes);
+    unsigned marks = byte_mask(bytes, 'v');
+    if (digits != 0)
+      marks &= (1U << __builtin_ctz(digits)) - 1;
+    for (; marks != 0; marks &= marks - 1) {
+      char* const mark = candidate + __builtin_ctz(marks);
+      if (mark != series && mark[1] == '.')
+        volume_mark = mark;
+    }
+    if (digits != 0) {
+      return volume_mark != nullptr ? volume_mark
+                                    : candidate + __builtin_ctz(digits);
+    }
+  }
+#endif
   while (candidate != series_end && !kit::is_digit(*candidate)) {
     if (candidate != series && candidate[0] == 'v' && candidate[1] == '.')
       volume_mark = candidate;
@@ -340,7 +426,7 @@ citation_fields parse_reference(char* reference, kit::block_writer& warnings) {
   citation_fields fields;
   char* const end = reference + std::strlen(reference);
 
-  char* const date = find_date_position(reference);
+  char* const date = find_date_position(reference, end);
   // Nothing is cut at the date itself, so an author part that touches its
   // year runs on into it.
   cut_trailing(reference, date);
