@@ -76,8 +76,8 @@ char* find_date_position(char* reference, char* end) {
   // search was a sixth of the parse.
   for (; end - p >= 16; p += 16) {
     const __m128i bytes = load16(p);
-    for (unsigned mask = digit_mask(bytes) | byte_mask(bytes, 'i') |
-                         byte_mask(bytes, 'u');
+    for (unsigned mask =
+             digit_mask(bytes) | byte_mask(bytes, 'i') | byte_mask(bytes, 'u');
          mask != 0; mask &= mask - 1) {
       char* const stop = p + __builtin_ctz(mask);
       if (is_date_start(stop))
@@ -433,8 +433,8 @@ citation_fields parse_reference(char* reference, kit::block_writer& warnings) {
   fields.author_part = reference;
 
   fields.date = date;
-  char* p =
-      kit::is_digit(*date) ? read_year(date, end, warnings) : skip_date_word(date);
+  char* p = kit::is_digit(*date) ? read_year(date, end, warnings)
+                                 : skip_date_word(date);
   p = cut_punctuation_after_date(p);
 
   fields.title = p;

@@ -190,7 +190,8 @@ TEST(ParseReference, CutsTheFields) {
     SCOPED_TRACE(c.label);
     std::string reference = c.reference;
     captured_warnings err;
-    const citation_fields fields = parse_reference(reference.data(), err.writer());
+    const citation_fields fields =
+        parse_reference(reference.data(), err.writer());
     EXPECT_EQ(author_part_before_split(fields.author_part,
                                        std::strlen(c.author_part)),
               c.author_part);
@@ -207,7 +208,8 @@ TEST(ParseReference, CutsTheFields) {
 TEST(ParseReference, IssueIdentificationMayBeTheSeriesName) {
   std::string reference = "Hill, A.B., 1987, Soils: 12th report, ";
   captured_warnings err;
-  const citation_fields fields = parse_reference(reference.data(), err.writer());
+  const citation_fields fields =
+      parse_reference(reference.data(), err.writer());
   EXPECT_EQ(fields.issue_identification, fields.series_name);
   EXPECT_STREQ(fields.series_name, "12th report");
 }

@@ -155,10 +155,9 @@ class piecewise_conversion {
       return false;
     p.begin = next_;
     p.index = taken_++;
-    char* const cut =
-        static_cast<std::size_t>(end_ - next_) > piece_size_
-            ? find_cut(next_ + piece_size_, end_, layout_)
-            : nullptr;
+    char* const cut = static_cast<std::size_t>(end_ - next_) > piece_size_
+                          ? find_cut(next_ + piece_size_, end_, layout_)
+                          : nullptr;
     if (cut == nullptr) {
       p.end = end_;
       next_ = nullptr;
@@ -189,7 +188,8 @@ class piecewise_conversion {
     {
       kit::block_writer blocks(&block_sink);
       kit::block_writer warnings(&warning_sink);
-      ended_early = convert_in_order(p.begin, layout_, blocks, warnings) != p.end;
+      ended_early =
+          convert_in_order(p.begin, layout_, blocks, warnings) != p.end;
       warnings.flush();
       blocks.flush();
     }

@@ -84,8 +84,8 @@ char* scan_references(char* text, reference_layout layout,
 }
 
 char* find_cut(char* from, char* end, reference_layout layout) {
-  auto* lf =
-      static_cast<char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+  auto* lf = static_cast<char*>(
+      std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
   if (layout == reference_layout::lines)
     return lf;
   // A blank line ends the paragraph before it whatever came before, so the
@@ -94,7 +94,8 @@ char* find_cut(char* from, char* end, reference_layout layout) {
     char* const line = lf + 1;
     lf = static_cast<char*>(
         std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
-    if (lf != nullptr && std::all_of(line, lf, [](char c) { return kit::is_space(c); }))
+    if (lf != nullptr &&
+        std::all_of(line, lf, [](char c) { return kit::is_space(c); }))
       return lf;
   }
   return nullptr;

@@ -45,8 +45,7 @@ char* scan_line_references(char* text, const reference_handler& hand_over);
 // than its lines, so it is written over them; the text after the paragraph is
 // untouched when it is handed over. Returns the NUL that ended the scan.
 // Requires: text writable and NUL-terminated.
-char* scan_paragraph_references(char* text,
-                                const reference_handler& hand_over);
+char* scan_paragraph_references(char* text, const reference_handler& hand_over);
 
 // The scan of layout.
 char* scan_references(char* text, reference_layout layout,
