@@ -1,5 +1,6 @@
 #include "cite2source/conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -156,7 +157,7 @@ class piecewise_conversion {
     p.begin = next_;
     p.index = taken_++;
     char* const cut = static_cast<std::size_t>(end_ - next_) > piece_size_
-                          ? find_cut(next_ + piece_size_, end_, layout_)
+                          ? find_cut(next_ + piece_size_, search_end(), layout_)
                           : nullptr;
     if (cut == nullptr) {
       p.end = end_;
@@ -167,6 +168,16 @@ class piecewise_conversion {
       next_ = cut + 1;
     }
     return true;
+  }
+
+  // Where the search for the end of the next piece gives up, so that one
+  // paragraph of many megabytes is not read through twice; the rest of the
+  // text is then one piece.
+  char* search_end() const {
+    const std::size_t reach =
+        piece_size_ + std::max(64 * piece_size_, std::size_t{64} << 10);
+    return static_cast<std::size_t>(end_ - next_) > reach ? next_ + reach
+                                                          : end_;
   }
 
   void convert(const piece& p) {

@@ -75,14 +75,15 @@ TEST(ConvertText, PiecesOnTwoThreadsWriteWhatOneThreadWrites) {
   const text_case texts[] = {
       {"mixed references", mixed_text(40)},
       {"no line feed at the end", mixed_text(20) + "Last, E., 1999, End: S 1"},
-      {"a NUL early ends the text", std::string("A, 1990, T: S 1\n\0", 17) +
-                                        mixed_text(20)},
+      {"a NUL early ends the text",
+       std::string("A, 1990, T: S 1\n\0", 17) + mixed_text(20)},
       {"a NUL late ends the text",
        mixed_text(30) + std::string("\0", 1) + mixed_text(5)},
-      {"one reference larger than any held-back room",
-       mixed_text(3) + "Long, L., 1800, " + std::string(20000, 'T') +
-           ": Series 5\n" + mixed_text(3)},
-      {"a warning on every line", [] {
+      {"one reference longer than the search for a piece's end",
+       mixed_text(3) + "Long, L., 1800, " + std::string(100000, 'T') +
+           ": Series 5\n" + mixed_text(300)},
+      {"a warning on every line",
+       [] {
          std::string text;
          for (int year = 0; year < 3000; ++year)
            text += std::to_string(year) + "\n";
@@ -97,12 +98,12 @@ TEST(ConvertText, PiecesOnTwoThreadsWriteWhatOneThreadWrites) {
          {reference_layout::lines, reference_layout::paragraphs}) {
       const converted expected = convert(t.text, layout, {});
       for (const conversion_plan& plan : plans) {
-        SCOPED_TRACE(testing::Message()
-                     << t.label
-                     << (layout == reference_layout::lines ? ", lines"
-                                                           : ", paragraphs")
-                     << ", pieces of " << plan.piece_size << ", room "
-                     << plan.held_back);
+        SCOPED_TRACE(
+            testing::Message()
+            << t.label
+            << (layout == reference_layout::lines ? ", lines" : ", paragraphs")
+            << ", pieces of " << plan.piece_size << ", room "
+            << plan.held_back);
         const converted piecewise = convert(t.text, layout, plan);
         EXPECT_TRUE(same(piecewise.blocks, expected.blocks));
         EXPECT_TRUE(same(piecewise.warnings, expected.warnings));
@@ -120,8 +121,7 @@ TEST(ConvertText, EndsAtTheFirstNulWhicheverPieceHoldsIt) {
       before_nul + std::string("\0", 1) + mixed_text(4 * 3000);
   // Room enough that no piece behind the NUL outgrows it and waits.
   const conversion_plan plan{before_nul.size() - 10, std::size_t{16} << 20};
-  const converted expected =
-      convert(before_nul, reference_layout::lines, {});
+  const converted expected = convert(before_nul, reference_layout::lines, {});
   ASSERT_NE(expected.blocks, "");
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
