@@ -38,36 +38,25 @@ char* convert_in_order(char* text, reference_layout layout,
 
 #if !defined(_WIN32)
 
-// Output held back in fixed room.
-class held_bytes {
- public:
-  bool reserve(std::size_t capacity) {
-    bytes_.reset(new (std::nothrow) char[capacity]);
-    capacity_ = capacity;
-    return bytes_ != nullptr;
+// The room in which one piece's blocks or warnings are gathered, and what of
+// it is held back until the piece's turn comes.
+struct held_room {
+  bool reserve(std::size_t room_size) {
+    bytes.reset(new (std::nothrow) char[room_size]);
+    size = room_size;
+    return bytes != nullptr;
   }
-  // False, and nothing held, when block does not fit.
-  bool hold(std::string_view block) {
-    if (block.size() > capacity_ - used_)
-      return false;
-    block.copy(bytes_.get() + used_, block.size());
-    used_ += block.size();
-    return true;
-  }
-  std::string_view view() const { return {bytes_.get(), used_}; }
-  void clear() { used_ = 0; }
 
- private:
-  std::unique_ptr<char[]> bytes_;
-  std::size_t capacity_ = 0;
-  std::size_t used_ = 0;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::string_view held;
 };
 
 // What has been held back of one piece; a ring of these lets a thread run
 // ahead of the written output by a few pieces and no more.
 struct piece_slot {
-  held_bytes blocks;
-  held_bytes warnings;
+  held_room blocks;
+  held_room warnings;
   // Converted and waiting to be written.
   bool done = false;
   // The piece's scan stopped at a NUL before the piece's end.
@@ -121,19 +110,26 @@ class piecewise_conversion {
     piece_slot& slot;
     std::size_t index;
     bool direct = false;
+    // The piece is converted; its writers pass on what is left in their
+    // rooms, which nothing writes to again until it has been written.
+    bool finishing = false;
     // An earlier piece ended the text: this one's output goes nowhere.
     bool dropped = false;
   };
 
-  // The sink of one piece's blocks or warnings.
+  // The sink of one piece's blocks or warnings. A block that fills the room
+  // before the piece is done cannot be held, so the piece waits for its turn
+  // and from then on writes directly.
   class piece_sink final : public kit::block_sink {
    public:
-    piece_sink(piecewise_conversion& owner, run& r, held_bytes& held,
+    piece_sink(piecewise_conversion& owner, run& r, held_room& room,
                kit::block_writer& shared)
-        : owner_(owner), run_(r), held_(held), shared_(shared) {}
+        : owner_(owner), run_(r), room_(room), shared_(shared) {}
     void take(std::string_view block) override {
-      if (!run_.direct && held_.hold(block))
+      if (!run_.direct && run_.finishing) {
+        room_.held = block;
         return;
+      }
       owner_.go_direct(run_);
       if (!run_.dropped)
         shared_.write(block);
@@ -142,7 +138,7 @@ class piecewise_conversion {
    private:
     piecewise_conversion& owner_;
     run& run_;
-    held_bytes& held_;
+    held_room& room_;
     kit::block_writer& shared_;
   };
 
@@ -182,8 +178,8 @@ class piecewise_conversion {
 
   void convert(const piece& p) {
     run r{slots_[p.index % slot_count], p.index};
-    r.slot.blocks.clear();
-    r.slot.warnings.clear();
+    r.slot.blocks.held = {};
+    r.slot.warnings.held = {};
     {
       // A piece whose turn it is already skips holding back.
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -197,10 +193,13 @@ class piecewise_conversion {
     piece_sink warning_sink(*this, r, r.slot.warnings, warnings_);
     bool ended_early = false;
     {
-      kit::block_writer blocks(&block_sink);
-      kit::block_writer warnings(&warning_sink);
+      kit::block_writer blocks(&block_sink, r.slot.blocks.bytes.get(),
+                               r.slot.blocks.size);
+      kit::block_writer warnings(&warning_sink, r.slot.warnings.bytes.get(),
+                                 r.slot.warnings.size);
       ended_early =
           convert_in_order(p.begin, layout_, blocks, warnings) != p.end;
+      r.finishing = true;
       warnings.flush();
       blocks.flush();
     }
@@ -215,27 +214,23 @@ class piecewise_conversion {
     write_ready(lock);
   }
 
-  // Waits for r's turn and writes what it held back; from then on r writes
-  // directly.
+  // Waits for r's turn; from then on r writes directly. Nothing is held
+  // back yet, since a piece holds its output back only once it is done.
   void go_direct(run& r) {
     if (r.direct)
       return;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock,
-                    [this, &r] { return written_ == r.index && !writing_; });
-      writing_ = true;
-      r.dropped = ended_;
-    }
-    if (!r.dropped)
-      write_held(r.slot);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock,
+                  [this, &r] { return written_ == r.index && !writing_; });
+    writing_ = true;
+    r.dropped = ended_;
     r.direct = true;
   }
 
   void write_held(const piece_slot& slot) {
-    warnings_.write(slot.warnings.view());
+    warnings_.write(slot.warnings.held);
     warnings_.end_unit();
-    out_.write(slot.blocks.view());
+    out_.write(slot.blocks.held);
   }
 
   // Requires: the lock held, writing_ set by this thread.

@@ -11,10 +11,10 @@ namespace kit {
 
 void block_writer::write_slow(std::string_view bytes) {
   drain();
-  if (bytes.size() >= capacity) {
+  if (bytes.size() >= room_) {
     emit(bytes);
   } else {
-    bytes.copy(buffer_.data(), bytes.size());
+    bytes.copy(buffer_, bytes.size());
     used_ = bytes.size();
   }
 }
@@ -36,7 +36,7 @@ void block_writer::emit(std::string_view bytes) {
 }
 
 void block_writer::drain() {
-  emit(std::string_view(buffer_.data(), used_));
+  emit(std::string_view(buffer_, used_));
   used_ = 0;
 }
 

@@ -37,20 +37,26 @@ class block_writer {
   explicit block_writer(std::string* sink) : sink_(sink) {}
   // Hands each block to *sink, which must outlive this writer.
   explicit block_writer(block_sink* sink) : block_sink_(sink) {}
+  // Gathers the output in room, room_size bytes that the caller keeps, in
+  // place of a buffer of its own, and hands each block to *sink: a block the
+  // sink keeps a view of, rather than a copy, stays whole until the next
+  // write.
+  block_writer(block_sink* sink, char* room, std::size_t room_size)
+      : block_sink_(sink), buffer_(room), room_(room_size) {}
 
   block_writer(const block_writer&) = delete;
   block_writer& operator=(const block_writer&) = delete;
 
   void write(std::string_view bytes) {
-    if (bytes.size() <= capacity - used_) {
-      bytes.copy(buffer_.data() + used_, bytes.size());
+    if (bytes.size() <= room_ - used_) {
+      bytes.copy(buffer_ + used_, bytes.size());
       used_ += bytes.size();
     } else {
       write_slow(bytes);
     }
   }
   void write(char c) {
-    if (used_ == capacity)
+    if (used_ == room_)
       drain();
     buffer_[used_++] = c;
   }
@@ -61,11 +67,11 @@ class block_writer {
   // capacity. Lets a record measured beforehand be copied in without a
   // capacity test per piece.
   char* claim(std::size_t size) {
-    if (size > capacity)
+    if (size > room_)
       return nullptr;
-    if (size > capacity - used_)
+    if (size > room_ - used_)
       drain();
-    char* room = buffer_.data() + used_;
+    char* room = buffer_ + used_;
     used_ += size;
     return room;
   }
@@ -97,7 +103,9 @@ class block_writer {
   std::size_t used_ = 0;
   bool interactive_ = false;
   bool failed_ = false;
-  std::array<char, capacity> buffer_;
+  std::array<char, capacity> own_buffer_;
+  char* buffer_ = own_buffer_.data();
+  std::size_t room_ = capacity;
 };
 
 // Counts the bytes of a record instead of writing them. With room_filler it
