@@ -47,8 +47,7 @@ converted convert(std::string text, reference_layout layout,
 // about, with the line ends and blank lines a scan must get right.
 std::string mixed_text(std::size_t copies) {
   const std::string references[] = {
-      "Hill, A.B., 1987, Soils of the valley: Survey Bulletin 12, scale "
-      "1:24,000.\n",
+      "Hill, A.B., 1987, Soils: Survey Bulletin 12, scale 1:24,000.\n",
       "Vale, C., 1650, Old map: Archive Series 7\r\n",
       "\n",
       "  Reed, T., and Stone, J., Jr., 1975, Faults:\n   Journal, v. 12\n",
@@ -116,9 +115,10 @@ TEST(ConvertText, EndsAtTheFirstNulWhicheverPieceHoldsIt) {
   // The NUL starts the second piece. While one thread converts the long
   // first piece, the other gets through the NUL piece at once and on into
   // the pieces behind it, whose output must never be written.
-  const std::string before_nul = mixed_text(3000);
+  constexpr std::size_t copies = 3000;
+  const std::string before_nul = mixed_text(copies);
   const std::string text =
-      before_nul + std::string("\0", 1) + mixed_text(4 * 3000);
+      before_nul + std::string("\0", 1) + mixed_text(4 * copies);
   // Room enough that no piece behind the NUL outgrows it and waits.
   const conversion_plan plan{before_nul.size() - 10, std::size_t{16} << 20};
   const converted expected = convert(before_nul, reference_layout::lines, {});

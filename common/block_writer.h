@@ -3,9 +3,9 @@
 // The converters write many short pieces per record; handing each piece to
 // stdio on its own costs several times the work of the conversion. A
 // block_writer gathers the pieces and passes them on in blocks of up to
-// `capacity` bytes, to a stdio stream, to a string (for tests and fuzzers) or
-// to a block_sink. It remembers the first failed write so that main can
-// report it once.
+// `capacity` bytes (or of the room it is given), to a stdio stream, to a
+// string (for tests and fuzzers) or to a block_sink. It remembers the first
+// failed write so that main can report it once.
 #ifndef COMMON_BLOCK_WRITER_H_
 #define COMMON_BLOCK_WRITER_H_
 
@@ -64,8 +64,8 @@ class block_writer {
   // The next size bytes of output, which the caller fills completely before
   // any other call on this writer; earlier output is passed on first when
   // they would not fit. Null, and nothing changed, when size exceeds the
-  // capacity. Lets a record measured beforehand be copied in without a
-  // capacity test per piece.
+  // capacity (or the room). Lets a record measured beforehand be copied in
+  // without a capacity test per piece.
   char* claim(std::size_t size) {
     if (size > room_)
       return nullptr;
