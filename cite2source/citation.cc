@@ -201,9 +201,10 @@ char* find_scale_word(char* series, char* last) {
   // hold a scale, so most searches read every byte.
   for (; word - series >= 16; word -= 16) {
     char* const first = word - 15;
-    for (unsigned mask = byte_mask(load16(first + 1), 'c'); mask != 0;
-         mask &= ~(1U << (31 - __builtin_clz(mask)))) {
-      char* const candidate = first + (31 - __builtin_clz(mask));
+    for (unsigned mask = byte_mask(load16(first + 1), 'c'); mask != 0;) {
+      const int highest = 31 - __builtin_clz(mask);
+      mask &= ~(1U << highest);
+      char* const candidate = first + highest;
       if (is_scale_word(candidate))
         return candidate;
     }

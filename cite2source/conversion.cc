@@ -183,11 +183,8 @@ class piecewise_conversion {
     {
       // A piece whose turn it is already skips holding back.
       const std::lock_guard<std::mutex> lock(mutex_);
-      if (written_ == p.index && !writing_) {
-        writing_ = true;
-        r.direct = true;
-        r.dropped = ended_;
-      }
+      if (is_turn_of(r))
+        start_writing(r);
     }
     piece_sink block_sink(*this, r, r.slot.blocks, out_);
     piece_sink warning_sink(*this, r, r.slot.warnings, warnings_);
@@ -220,11 +217,21 @@ class piecewise_conversion {
     if (r.direct)
       return;
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock,
-                  [this, &r] { return written_ == r.index && !writing_; });
+    changed_.wait(lock, [this, &r] { return is_turn_of(r); });
+    start_writing(r);
+  }
+
+  // Requires: the lock held.
+  bool is_turn_of(const run& r) const {
+    return written_ == r.index && !writing_;
+  }
+
+  // r writes directly from now on, or drops its output when an earlier
+  // piece ended the text. Requires: the lock held and r's turn.
+  void start_writing(run& r) {
     writing_ = true;
-    r.dropped = ended_;
     r.direct = true;
+    r.dropped = ended_;
   }
 
   void write_held(const piece_slot& slot) {
