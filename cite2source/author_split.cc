@@ -22,6 +22,26 @@ char* comma_or_end(char* p, char* end) {
   return comma != nullptr ? comma : end;
 }
 
+// True when p is a whitespace byte that joins two persons: whitespace,
+// «and», whitespace. Lists often join the last two persons so, without the
+// comma that counting commas needs.
+bool is_joining_and(const char* p) {
+  return kit::is_space(p[0]) && p[1] == 'a' && p[2] == 'n' && p[3] == 'd' &&
+         kit::is_space(p[4]);
+}
+
+// The first comma or joining «and» at or after p, or end.
+char* entry_end_or_end(char* p, char* end) {
+  char* const comma = comma_or_end(p, end);
+  // A joining «and» needs three bytes and whitespace behind it, all before
+  // the comma; the comma or the NUL at end stops the test in time.
+  for (char* q = p; q + 4 < comma; ++q) {
+    if (is_joining_and(q))
+      return q;
+  }
+  return comma;
+}
+
 bool is_dropped_entry(const char* entry) {
   if (entry[0] != 'e' && entry[0] != '.')
     return false;
@@ -54,14 +74,16 @@ void split_authors(char* author_part, author_table& table) {
     p = comma_or_end(p, end);
     if (*p == ',')
       ++p;
-    p = comma_or_end(p, end);
+    p = entry_end_or_end(p, end);
     if (*p == ',') {
       char* const after = skip_spaces(p + 1);
       if (kit::starts_with(after, "Jr.") || kit::starts_with(after, "III")) {
         p = after + 3;
       }
     }
-    if (*p == ',') {
+    // The whitespace before a joining «and» is cut like a comma, so the next
+    // entry starts at «and», which the skip above passes.
+    if (*p == ',' || is_joining_and(p)) {
       *p = '\0';
       ++p;
     }

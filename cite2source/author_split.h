@@ -1,8 +1,9 @@
 // Cutting the author part of one reference into single author entries.
 //
-// An entry runs from its start to its second comma («Hill, A.B.»), with
-// «Jr.» or «III» kept on, and «and » skipped before it. The splitter writes
-// NUL bytes over the commas that end entries, so the entries point into the
+// An entry runs from its start to its second comma («Hill, A.B.»), or to a
+// joining «and» met before it («Hill, A.B. and Vale, C.»), with «Jr.» or
+// «III» kept on, and «and » skipped before it. The splitter writes NUL bytes
+// over the commas and blanks that end entries, so the entries point into the
 // caller's author part, which must outlive the table.
 #ifndef CITE2SOURCE_AUTHOR_SPLIT_H_
 #define CITE2SOURCE_AUTHOR_SPLIT_H_

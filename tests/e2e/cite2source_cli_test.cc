@@ -201,6 +201,63 @@ TEST(Cite2sourceCli, WholeBlocks) {
   run_cases("cite2source", cases);
 }
 
+// Real references whose persons are joined by «and» without a comma (the
+// first two) and one whose last person carries «Jr.»: lines 72, 130 and 952
+// of tests/fixtures/corpus/refs/refs_structured_lines.txt, from the GeoMAP
+// Antarctic compilation sources (git selkind/GeoMap@319c53f, CC BY 4.0) and
+// the Macrostrat map-staging data (git UW-Macrostrat/macrostrat@b54954f,
+// Apache-2.0).
+TEST(Cite2sourceCli, PersonsJoinedByAnd) {
+  const std::string references =
+      "James, PR and Black, LP, 1981, Structural interpretation of Northeast "
+      "Face Mount McLennan (inset Fig 4 in Sheraton 1985): Geol. Soc. of "
+      "Australia Spec Pub 7: 71-83.\n"
+      "Smellie, JL and Johnson, JS and Nelson, AE, 2013, Geological map of "
+      "James Ross Island I. James Ross Island Volcanic Group (inset): British "
+      "Antarctic Survey GeoMap 2 Series Sheet 5 (inset).\n"
+      "Swinehart, J.B., and Diffendal, R.F., Jr., 1997, Geologic map of the "
+      "Scottsbluff 1 degree x 2 degrees quadrangle, Nebraska and Colorado "
+      "[GIS data]: U.S. Geological Survey.\n";
+  const std::string james =
+      "Source_Information:\n"
+      "  Source_Citation:\n"
+      "    Citation_Information:\n"
+      "      Originator: James, PR\n"
+      "      Originator: Black, LP\n"
+      "      Title: Structural interpretation of Northeast Face Mount "
+      "McLennan (inset Fig 4 in Sheraton 1985)\n"
+      "      Publication_Date: 1981\n"
+      "      Series_Information:\n"
+      "        Series_Name: Geol. Soc. of Australia Spec Pub\n"
+      "        Issue_Identification: 7: 71-83.\n"
+      "      Other_Citation_Details: \n"
+      "  Type_of_Source_Media: paper\n"
+      "  Source_Time_Period_of_Content: \n"
+      "    Time_Period_Information: \n"
+      "      Single_Date/Time: \n"
+      "        Calendar_Date: 1981\n"
+      "    Source_Currentness_Reference: publication date\n"
+      "  Source_Citation_Abbreviation: James and Black (1981)\n"
+      "  Source_Contribution: \n"
+      "\n";
+  const std::string smellie = source_block(
+      {"Smellie, JL", "Johnson, JS", "Nelson, AE"},
+      "Geological map of James Ross Island I. James Ross Island Volcanic "
+      "Group (inset)",
+      "2013", "British Antarctic Survey GeoMap", "2 Series Sheet 5 (inset).",
+      "", "Smellie and others (2013)");
+  const std::string swinehart = source_block(
+      {"Swinehart, J.B.", "Diffendal, R.F., Jr."},
+      "Geologic map of the Scottsbluff 1 degree x 2 degrees quadrangle, "
+      "Nebraska and Colorado [GIS data]",
+      "1997", "U.S. Geological", "Survey.", "",
+      "Swinehart and Diffendal (1997)");
+  run_cases("cite2source", {{.label = "persons joined by and",
+                             .args = {"refs.txt"},
+                             .files = {{"refs.txt", references}},
+                             .out = james + smellie + swinehart}});
+}
+
 TEST(Cite2sourceCli, FullOutputDeviceIsReported) {
   if (!kit::testing::full_device_usable())
     GTEST_SKIP() << "needs /dev/full and a native build";
