@@ -1,12 +1,13 @@
 # The Windows release: csdgm-kit-<version>-win64.zip, one folder of the same
-# name holding the four programs, README.txt and LICENSE.txt, each manual page
-# as HTML, and the examples. Made by cpack in a MinGW build.
+# name holding the four programs, README.txt (the Windows walk-through, not the
+# project's README.md) and LICENSE.txt, each manual page as HTML, and the
+# examples. Made by cpack in a MinGW build.
 
 set(zip_files ${PROJECT_BINARY_DIR}/zip)
 
 # Text files get CR LF line ends and a .txt name, so a double click opens them.
 set(texts)
-foreach(pair IN ITEMS README.md:README.txt LICENSE:LICENSE.txt)
+foreach(pair IN ITEMS packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt)
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 from)
   list(GET pair 1 to)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows zip as a user gets it: unpacked into a fresh folder, it must hold
 # exactly the files of the release, and each program run from there under Wine
-# on the examples of the README's Windows section must behave as the Linux
+# on the examples of its README.txt must behave as the Linux
 # build does: standard output the same with CR LF line ends, written files the
 # same byte for byte.
 #   zip_test.sh csdgm-kit-VERSION-win64.zip LINUX_BIN_DIR SOURCE_DIR
@@ -48,8 +48,8 @@ win=$work/unpacked/$top
 
 # LF to CR LF; a last line without LF stays without.
 crlf() { sed -z 's/\n/\r\n/g' "$@"; }
-crlf "$source/README.md" | cmp -s - "$win/README.txt" ||
-  fail "README.txt is not README.md with CR LF line ends"
+crlf "$source/packaging/windows/README.txt" | cmp -s - "$win/README.txt" ||
+  fail "README.txt is not packaging/windows/README.txt with CR LF line ends"
 crlf "$source/LICENSE" | cmp -s - "$win/LICENSE.txt" ||
   fail "LICENSE.txt is not LICENSE with CR LF line ends"
 for program in "${programs[@]}"; do
