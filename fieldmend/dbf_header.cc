@@ -2,11 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <new>
-#include <system_error>
-
-#include "common/utf8_io.h"
 
 namespace fieldmend {
 namespace {
@@ -31,18 +28,6 @@ std::string_view name_within(const char* field, int limit) {
   return std::string_view(field, static_cast<std::size_t>(length));
 }
 
-// What the file at name is, judged before it is opened: a pipe opened for
-// reading only waits for a writer, and its first read waits for data.
-open_status status_before_open(const std::filesystem::path& name) {
-  std::error_code error;
-  const auto type = std::filesystem::status(name, error).type();
-  if (type == std::filesystem::file_type::directory)
-    return open_status::cannot_open;
-  if (!error && type != std::filesystem::file_type::regular)
-    return open_status::not_a_regular_file;
-  return open_status::ok;
-}
-
 // Writes before, the path and after.
 void write_around(kit::block_writer& to, std::string_view before,
                   std::string_view path, std::string_view after) {
@@ -62,31 +47,72 @@ void write_allocation_failure(kit::block_writer& to, std::string_view what,
   to.write(" bytes)\n");
 }
 
-}  // namespace
+// The bytes a save writes: from the first renamed name field to the end of
+// the last, the descriptor bytes between them included.
+struct renamed_span {
+  std::size_t start = 0;  // in the descriptor area
+  std::size_t size = 0;
+  std::int64_t offset = 0;  // in the file
+};
 
-open_status open_table_file(const char* path, table_access access,
-                            std::fstream& file) {
-  const std::filesystem::path name = kit::path_from_utf8(path);
-  const open_status before = status_before_open(name);
-  if (before != open_status::ok)
-    return before;
-  file.rdbuf()->pubsetbuf(nullptr, 0);
-  auto mode = std::ios::in | std::ios::binary;
-  if (access == table_access::read_write)
-    mode |= std::ios::out;
-  file.open(name, mode);
-  if (!file.is_open())
-    return open_status::cannot_open;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(name, error))
-    return open_status::not_a_regular_file;
-  return open_status::ok;
+renamed_span span_of(const field_table& table) {
+  int first = -1;
+  int last = -1;
+  for (int i = 0; i < table.field_count; ++i) {
+    if (table.renamed.test(static_cast<std::size_t>(i))) {
+      first = first < 0 ? i : first;
+      last = i;
+    }
+  }
+  if (first < 0)
+    return {};
+  const auto start = static_cast<std::size_t>(first) * descriptor_size;
+  return {start,
+          static_cast<std::size_t>(last - first) * descriptor_size +
+              name_field_size,
+          table_header_size + static_cast<std::int64_t>(start)};
 }
 
-header_status read_table_header(std::istream& file, field_table& table) {
-  file.seekg(0);
-  file.read(table.header.bytes.data(), table_header_size);
-  if (file.gcount() != table_header_size)
+enum class region_state { as_expected, differs, unreadable };
+
+// Reads the header region of file again and compares it with the table as
+// loaded, its descriptor area being area: the version byte, the header
+// length and every byte of the descriptor area. The date and the record
+// count may change as other programs add records.
+region_state compare_region(table_storage& file, const field_table& table,
+                            const char* area) {
+  const auto size = static_cast<std::size_t>(table.header_length);
+  const std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
+  if (bytes == nullptr)
+    return region_state::unreadable;
+  const read_result read = file.read_at(0, bytes.get(), size);
+  if (read.failed)
+    return region_state::unreadable;
+  const char* loaded = table.header.bytes.data();
+  const bool same =
+      read.count == size && bytes[0] == loaded[0] && bytes[8] == loaded[8] &&
+      bytes[9] == loaded[9] &&
+      std::memcmp(bytes.get() + table_header_size, area,
+                  static_cast<std::size_t>(table.area_size)) == 0;
+  return same ? region_state::as_expected : region_state::differs;
+}
+
+// Writes the span as it was loaded and flushes it; false when either failed.
+bool put_back(table_storage& file, const field_table& table,
+              const renamed_span& span) {
+  return file.write_at(span.offset, table.loaded_area.get() + span.start,
+                       span.size) &&
+         file.flush();
+}
+
+}  // namespace
+
+header_status read_table_header(table_storage& file, field_table& table) {
+  const read_result read =
+      file.read_at(0, table.header.bytes.data(), table_header_size);
+  if (read.failed)
+    return header_status::read_failed;
+  if (read.count != table_header_size)
     return header_status::too_short;
   const char* bytes = table.header.bytes.data();
   table.header_length = byte_at(bytes, 8) + 256 * byte_at(bytes, 9);
@@ -100,7 +126,7 @@ header_status read_table_header(std::istream& file, field_table& table) {
   return header_status::ok;
 }
 
-descriptor_result load_field_descriptors(std::istream& file,
+descriptor_result load_field_descriptors(table_storage& file,
                                          field_table& table) {
   const auto count = static_cast<std::size_t>(table.field_count);
   const auto size = static_cast<std::size_t>(table.area_size);
@@ -110,15 +136,20 @@ descriptor_result load_field_descriptors(std::istream& file,
             static_cast<long>(count * sizeof(char*))};
   }
   table.area.reset(new (std::nothrow) char[size]);
-  if (table.area == nullptr) {
+  table.loaded_area.reset(new (std::nothrow) char[size]);
+  if (table.area == nullptr || table.loaded_area == nullptr) {
     return {descriptor_status::area_failure, static_cast<long>(size)};
   }
-  // The file stands right behind the table header.
-  file.read(table.area.get(), static_cast<std::streamsize>(size));
+  const read_result read =
+      file.read_at(table_header_size, table.area.get(), size);
+  if (read.failed)
+    return {descriptor_status::read_failed};
   // A region that was never read must never be written back.
-  if (file.gcount() != static_cast<std::streamsize>(size)) {
+  if (read.count != size) {
     return {descriptor_status::area_short, table.header_length};
   }
+  if (size > 0)
+    std::memcpy(table.loaded_area.get(), table.area.get(), size);
   for (std::size_t i = 0; i < count; ++i) {
     table.descriptors[i] = table.area.get() + i * descriptor_size;
   }
@@ -133,13 +164,20 @@ descriptor_result load_field_descriptors(std::istream& file,
 }
 
 table_result open_field_table(const char* path, table_access access,
-                              std::fstream& file, field_table& table) {
-  const open_status opened = open_table_file(path, access, file);
+                              table_file& file, field_table& table) {
+  const open_status opened = file.open(path, access);
   if (opened == open_status::cannot_open)
     return {table_status::cannot_open};
-  if (opened != open_status::ok ||
-      read_table_header(file, table) != header_status::ok) {
+  if (opened != open_status::ok)
     return {table_status::not_a_table};
+  switch (read_table_header(file, table)) {
+    case header_status::ok:
+      break;
+    case header_status::read_failed:
+      return {table_status::read_failed};
+    case header_status::too_short:
+    case header_status::length_below_32:
+      return {table_status::not_a_table};
   }
   const descriptor_result loaded = load_field_descriptors(file, table);
   switch (loaded.status) {
@@ -147,6 +185,8 @@ table_result open_field_table(const char* path, table_access access,
       return {};
     case descriptor_status::area_short:
       return {table_status::ends_inside_header};
+    case descriptor_status::read_failed:
+      return {table_status::read_failed};
     case descriptor_status::pointer_table_failure:
       return {table_status::pointer_table_failure, loaded.requested_bytes};
     case descriptor_status::area_failure:
@@ -166,6 +206,8 @@ void write_table_failure(kit::block_writer& to, std::string_view path,
     case table_status::ends_inside_header:
       return write_around(to, "Error: input file ", path,
                           " ends inside its header region\n");
+    case table_status::read_failed:
+      return write_around(to, "Error: could not read input file ", path, "\n");
     case table_status::pointer_table_failure:
       return write_allocation_failure(to, "field name pointers",
                                       result.requested_bytes);
@@ -177,11 +219,25 @@ void write_table_failure(kit::block_writer& to, std::string_view path,
   }
 }
 
-void write_save_failure(kit::block_writer& to, std::string_view path) {
-  write_around(to, "Error: could not save the field names in ", path, "\n");
+void write_save_failure(kit::block_writer& to, std::string_view path,
+                        save_status status) {
+  switch (status) {
+    case save_status::table_changed:
+      return write_around(to, "Sorry, ", path,
+                          " changed while it was open.  Nothing saved.\n");
+    case save_status::unchanged:
+      return write_around(to, "Error: could not save ", path,
+                          "; it is unchanged.\n");
+    case save_status::maybe_partial:
+      return write_around(to, "Error: could not save ", path,
+                          "; it may hold some of the new names.\n");
+    case save_status::saved:
+      return;
+  }
 }
 
-void write_field_listing(const field_table& table, kit::block_writer& out) {
+void write_field_listing(const field_table& table, kit::block_writer& out,
+                         name_display display) {
   for (int i = 0; i < table.field_count; ++i) {
     const char* descriptor = table.descriptors[static_cast<std::size_t>(i)];
     const std::string_view name = name_within(descriptor, max_name_length);
@@ -189,10 +245,7 @@ void write_field_listing(const field_table& table, kit::block_writer& out) {
     int length = std::snprintf(number.data(), number.size(), "%d: ", i);
     out.write(
         std::string_view(number.data(), static_cast<std::size_t>(length)));
-    for (std::size_t pad = name.size(); pad < max_name_length; ++pad) {
-      out.write(' ');
-    }
-    out.write(name);
+    write_name_right_aligned(out, name, display);
     out.write(' ');
     out.write(descriptor[11]);
     std::array<char, 48> numbers;
@@ -225,20 +278,39 @@ void set_field_name(field_table& table, int i, std::string_view name) {
   table.renamed.set(static_cast<std::size_t>(i));
 }
 
-bool save_header_region(std::ostream& file, const field_table& table) {
-  file.clear();
-  for (int i = 0; i < table.field_count; ++i) {
-    if (!table.renamed.test(static_cast<std::size_t>(i)))
-      continue;
-    file.seekp(table_header_size + std::streamoff{descriptor_size} * i);
-    file.write(table.descriptors[static_cast<std::size_t>(i)], name_field_size);
-    // A write that failed is not tried again: what the file holds is then
-    // unknown, and the caller reports the save as failed.
-    if (file.fail())
-      return false;
+save_status save_header_region(table_storage& file, const field_table& table) {
+  const renamed_span span = span_of(table);
+  if (span.size == 0)
+    return save_status::saved;
+  switch (compare_region(file, table, table.loaded_area.get())) {
+    case region_state::as_expected:
+      break;
+    case region_state::differs:
+      return save_status::table_changed;
+    case region_state::unreadable:
+      return save_status::unchanged;
   }
-  file.flush();
-  return !file.fail();
+  if (!file.still_at_path())
+    return save_status::table_changed;
+  if (!file.write_at(span.offset, table.area.get() + span.start, span.size) ||
+      !file.flush()) {
+    return put_back(file, table, span) ? save_status::unchanged
+                                       : save_status::maybe_partial;
+  }
+  // Renamed over while the names went out: they went into a file that is no
+  // longer the table, perhaps one kept under another name, which gets its
+  // names back.
+  if (!file.still_at_path()) {
+    put_back(file, table, span);
+    return save_status::table_changed;
+  }
+  // Rewritten in place while the names went out: which of the two writes
+  // came last cannot be told, so nothing more is written.
+  if (compare_region(file, table, table.area.get()) !=
+      region_state::as_expected) {
+    return save_status::maybe_partial;
+  }
+  return save_status::saved;
 }
 
 }  // namespace fieldmend

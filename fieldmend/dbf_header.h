@@ -2,23 +2,23 @@
 // 32-byte field descriptors and the remainder up to the header length H.
 //
 // A field_table owns copies of these bytes; the records behind the region are
-// never read. The caller owns the table file as a stream and passes it to the
-// operations that read and write it, so tests work on a stringstream. Every
-// rename lives only in the descriptor area until save_header_region writes
-// the renamed name fields, and nothing else, into the same file.
+// never read. The caller owns the table file and passes it to the operations
+// that read and write it, as a table_storage, so tests keep it in memory.
+// Every rename lives only in the descriptor area until save_header_region
+// writes the renamed name fields, and nothing else, into the same file, once
+// it has made sure that the file still holds the header region as loaded.
 #ifndef FIELDMEND_DBF_HEADER_H_
 #define FIELDMEND_DBF_HEADER_H_
 
 #include <array>
 #include <bitset>
 #include <cstddef>
-#include <fstream>
-#include <istream>
 #include <memory>
-#include <ostream>
 #include <string_view>
 
 #include "common/block_writer.h"
+#include "fieldmend/name_display.h"
+#include "fieldmend/table_file.h"
 
 namespace fieldmend {
 
@@ -52,39 +52,30 @@ struct field_table {
   // area so that the area is released first.
   std::unique_ptr<char*[]> descriptors;
   std::unique_ptr<char[]> area;  // the A bytes behind the table header
+  // The descriptor area as it was read, which a save expects to find in the
+  // file and puts back when it fails.
+  std::unique_ptr<char[]> loaded_area;
 };
-
-enum class open_status {
-  ok,
-  cannot_open,         // missing, a directory, or not readable (or writable)
-  not_a_regular_file,  // a pipe or device, which holds no table
-};
-
-enum class table_access { read_only, read_write };
-
-// Opens the table at path without creating or truncating it, unbuffered so
-// that every read and write reaches the file as one call and nothing is
-// left pending after a failure. With read_write a table that cannot be
-// written is refused even when the user may never save. A pipe or device is
-// refused before it is opened for reading only, which could block.
-open_status open_table_file(const char* path, table_access access,
-                            std::fstream& file);
 
 enum class header_status {
   ok,
   too_short,        // the file holds fewer than 32 bytes
   length_below_32,  // the header length cannot even cover the table header
+  read_failed,      // reading the file failed
 };
 
 // Reads the 32 bytes at the start of file and derives H, A and N.
 // Anything but ok means the file is no table and nothing may be written.
-header_status read_table_header(std::istream& file, field_table& table);
+header_status read_table_header(table_storage& file, field_table& table);
 
 enum class descriptor_status {
   ok,
   pointer_table_failure,  // no memory for the N descriptor pointers
-  area_failure,           // no memory for the A bytes of the descriptor area
-  area_short,             // the file ends before the end of the header region
+  // No memory for the A bytes of the descriptor area or for its copy as
+  // loaded.
+  area_failure,
+  area_short,   // the file ends before the end of the header region
+  read_failed,  // reading the file failed
 };
 
 struct descriptor_result {
@@ -92,11 +83,11 @@ struct descriptor_result {
   long requested_bytes = 0;  // the size of the block that could not be had
 };
 
-// Allocates the descriptor pointer table, then the descriptor area, reads the
-// descriptor area from file offset 32 and finds the terminator slot.
-// Requires: read_table_header returned ok for this table, and nothing has
-// moved the file position since.
-descriptor_result load_field_descriptors(std::istream& file,
+// Allocates the descriptor pointer table, then the descriptor area and its
+// copy, reads the descriptor area from file offset 32 and finds the
+// terminator slot.
+// Requires: read_table_header returned ok for this table.
+descriptor_result load_field_descriptors(table_storage& file,
                                          field_table& table);
 
 enum class table_status {
@@ -104,6 +95,7 @@ enum class table_status {
   cannot_open,
   not_a_table,         // no regular file, or its header cannot be a table's
   ends_inside_header,  // the file ends before the end of the header region
+  read_failed,         // reading the header region failed
   pointer_table_failure,
   area_failure,
 };
@@ -116,7 +108,7 @@ struct table_result {
 // Opens the table at path and loads its header region into table, as the
 // three operations above do one after the other.
 table_result open_field_table(const char* path, table_access access,
-                              std::fstream& file, field_table& table);
+                              table_file& file, field_table& table);
 
 // Writes the message for a table that could not be opened or loaded, with
 // its line feed: "Error: could not open input file PATH" and the like.
@@ -124,13 +116,12 @@ table_result open_field_table(const char* path, table_access access,
 void write_table_failure(kit::block_writer& to, std::string_view path,
                          const table_result& result);
 
-// Writes "Error: could not save the field names in PATH" and a line feed.
-void write_save_failure(kit::block_writer& to, std::string_view path);
 
-// Writes one line per descriptor: number, name (at most its first 10 bytes),
-// type, data address, length and decimal count.
+// Writes one line per descriptor: number, name (at most its first 10 bytes,
+// shown as display says), type, data address, length and decimal count.
 // Requires: load_field_descriptors returned ok.
-void write_field_listing(const field_table& table, kit::block_writer& out);
+void write_field_listing(const field_table& table, kit::block_writer& out,
+                         name_display display = name_display::as_stored);
 
 // The current name of field i: its name field up to the first NUL, or all 11
 // bytes when the field holds no NUL.
@@ -152,11 +143,34 @@ field_access rename_access(const field_table& table, int i);
 // Requires: 0 <= i < N; 1 <= name.size() <= 10.
 void set_field_name(field_table& table, int i, std::string_view name);
 
-// Writes the 11-byte name field of each renamed field at its offset in file,
-// and nothing else, so that what another program changed meanwhile (the
-// record count, the date, the records) stays. Stops at the first failed
-// write. False when a write or the flush failed.
-bool save_header_region(std::ostream& file, const field_table& table);
+enum class save_status {
+  saved,
+  // Nothing was saved: the file no longer holds the header region as it
+  // was loaded, or the path names another file now.
+  table_changed,
+  unchanged,      // the save failed, and the file holds the loaded names
+  maybe_partial,  // the save failed, and the loaded names could not be put
+                  // back
+};
+
+// Saves the renamed name fields, and nothing else, so that what another
+// program changed meanwhile in the table header (the record count, the
+// date) or behind the header region stays. First reads the header region
+// again: unless it holds the version byte, header length and descriptor
+// area as loaded, and the path still names the file, nothing is written.
+// Then writes the span from the first to the last renamed name field in one
+// write (the bytes between are the ones just read) and flushes it to the
+// disk. When that fails, writes the loaded span back and flushes again. At
+// the end it reads the region once more, so that a table changed or
+// replaced while the names went out is not taken for saved.
+save_status save_header_region(table_storage& file, const field_table& table);
+
+// Writes the message for a save that did not end saved, with its line feed:
+// "Sorry, PATH changed while it was open.  Nothing saved." or
+// "Error: could not save PATH; it is unchanged." and the like.
+// Requires: status is not saved.
+void write_save_failure(kit::block_writer& to, std::string_view path,
+                        save_status status);
 
 }  // namespace fieldmend
 

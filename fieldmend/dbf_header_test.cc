@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <streambuf>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/test_tables.h"
 
@@ -15,13 +17,14 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 using testing::header_bytes;
+using testing::memory_table;
 using testing::table_bytes;
 using testing::test_field;
 using testing::three_fields;
+using testing::with_name;
 
-std::stringstream table_stream(const std::string& bytes) {
-  return std::stringstream(bytes,
-                           std::ios::in | std::ios::out | std::ios::binary);
+memory_table table_stream(const std::string& bytes) {
+  return memory_table(bytes);
 }
 
 std::string listing_of(const field_table& table) {
@@ -35,7 +38,7 @@ std::string listing_of(const field_table& table) {
 }
 
 // Reads and loads bytes; fails the test unless both steps succeed.
-void load(std::stringstream& file, field_table& table) {
+void load(memory_table& file, field_table& table) {
   ASSERT_EQ(read_table_header(file, table), header_status::ok);
   ASSERT_EQ(load_field_descriptors(file, table).status, descriptor_status::ok);
 }
@@ -77,6 +80,23 @@ TEST(ReadTableHeader, RefusesFileShorterThanTableHeader) {
     field_table table;
     EXPECT_EQ(read_table_header(file, table), header_status::too_short);
   }
+}
+
+// A failed read is no short file: nothing is derived from what came before.
+TEST(ReadTableHeader, ReportsFailedRead) {
+  auto file = table_stream(table_bytes(three_fields()));
+  file.failing_reads = {1};
+  field_table table;
+  EXPECT_EQ(read_table_header(file, table), header_status::read_failed);
+}
+
+TEST(LoadFieldDescriptors, ReportsFailedRead) {
+  auto file = table_stream(table_bytes(three_fields()));
+  file.failing_reads = {2};
+  field_table table;
+  ASSERT_EQ(read_table_header(file, table), header_status::ok);
+  EXPECT_EQ(load_field_descriptors(file, table).status,
+            descriptor_status::read_failed);
 }
 
 TEST(LoadFieldDescriptors, ReadsWholeRegionOrRefuses) {
@@ -257,11 +277,30 @@ TEST(SaveHeaderRegion, RewritesOnlyRenamedNameFields) {
   field_table table;
   load(file, table);
   set_field_name(table, 2, "NAME_2");
-  ASSERT_TRUE(save_header_region(file, table));
+  ASSERT_EQ(save_header_region(file, table), save_status::saved);
 
   std::string expected = before;
   expected.replace(96, 11, std::string("NAME_2\0\0\0\0\0", 11));
-  EXPECT_EQ(file.str(), expected);
+  EXPECT_EQ(file.bytes, expected);
+  EXPECT_EQ(file.writes, 1);
+  EXPECT_EQ(file.flushes, 1);
+}
+
+// Fields 1 and 3 of five renamed: one write from the name field of field 1
+// to the end of that of field 3, holding field 2's descriptor as loaded.
+TEST(SaveHeaderRegion, WritesTheSpanOfRenamedFieldsOnce) {
+  const std::vector<test_field> fields = {
+      {"A"}, {"B"}, {"C"}, {"D"}, {"E"}};
+  const std::string before = table_bytes(fields);
+  auto file = table_stream(before);
+  field_table table;
+  load(file, table);
+  set_field_name(table, 3, "D2");
+  set_field_name(table, 1, "B2");
+  ASSERT_EQ(save_header_region(file, table), save_status::saved);
+  using write = std::pair<std::int64_t, std::size_t>;
+  EXPECT_EQ(file.written, (std::vector<write>{{64, 32 + 32 + 11}}));
+  EXPECT_EQ(file.bytes, with_name(with_name(before, 1, "B2"), 3, "D2"));
 }
 
 // Another program appends a record between the load and the save: its new
@@ -276,11 +315,11 @@ TEST(SaveHeaderRegion, KeepsWhatChangedSinceTheLoad) {
   changed[1] = 126;  // year 2026
   changed[4] = 3;    // three records
   changed.replace(changed.size() - 1, 1, " rec2\x1a");
-  file.str(changed);
-  ASSERT_TRUE(save_header_region(file, table));
+  file.bytes = changed;
+  ASSERT_EQ(save_header_region(file, table), save_status::saved);
 
   changed.replace(32, 11, std::string("ID\0\0\0\0\0\0\0\0\0", 11));
-  EXPECT_EQ(file.str(), changed);
+  EXPECT_EQ(file.bytes, changed);
 }
 
 TEST(SaveHeaderRegion, WritesNothingWithoutRenames) {
@@ -294,41 +333,145 @@ TEST(SaveHeaderRegion, WritesNothingWithoutRenames) {
     auto file = table_stream(before);
     field_table table;
     load(file, table);
-    file.str(std::string(before.size(), '#'));
-    ASSERT_TRUE(save_header_region(file, table));
-    EXPECT_EQ(file.str(), std::string(before.size(), '#'));
+    file.bytes = std::string(before.size(), '#');
+    ASSERT_EQ(save_header_region(file, table), save_status::saved);
+    EXPECT_EQ(file.bytes, std::string(before.size(), '#'));
+    EXPECT_EQ(file.writes + file.flushes, 0);
   }
 }
 
-// Seeks anywhere, fails every write and counts the attempts.
-class failing_buffer : public std::streambuf {
- public:
-  int attempts = 0;
+// Whatever another program did to the header region since the load, nothing
+// is written into it.
+TEST(SaveHeaderRegion, RefusesTableChangedSinceTheLoad) {
+  const std::string before = table_bytes(three_fields());
+  auto other_type = before;
+  other_type[32 + 32 + 11] = 'C';
+  auto other_remainder = before;
+  other_remainder[128] = '\0';
+  auto other_version = before;
+  other_version[0] = 0x30;
+  auto other_name = with_name(before, 2, "NAME_2");
+  struct {
+    const char* label;
+    std::string changed;
+    bool at_path = true;
+  } cases[] = {
+      {"a field in front",
+       table_bytes({{"ID", 'N', 1, 4, 0}, {"NAME", 'C', 5, 20, 0},
+                    {"AREA", 'N', 25, 12, 3}, {"NAME", 'C', 37, 10, 0}})},
+      {"emptied", ""},
+      {"cut inside the header region", before.substr(0, 100)},
+      {"another field type", other_type},
+      {"another remainder", other_remainder},
+      {"another version byte", other_version},
+      {"the same rename made by another program", other_name},
+      {"replaced by another file", before, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto file = table_stream(before);
+    field_table table;
+    load(file, table);
+    set_field_name(table, 2, "NAME_2");
+    file.bytes = c.changed;
+    file.at_path = c.at_path;
+    EXPECT_EQ(save_header_region(file, table), save_status::table_changed);
+    EXPECT_EQ(file.bytes, c.changed);
+    EXPECT_EQ(file.writes, 0);
+  }
+}
 
- protected:
-  pos_type seekpos(pos_type position, std::ios::openmode) override {
-    return position;
+// A failed write or flush leaves the loaded names or, when they cannot be
+// put back, says the table may hold some of the new ones. A failing write
+// here puts part of its bytes into the file first, as a full disk may.
+TEST(SaveHeaderRegion, FailedWriteOrFlushPutsTheLoadedNamesBack) {
+  struct {
+    const char* label;
+    std::set<int> failing_reads;
+    std::set<int> failing_writes;
+    std::set<int> failing_flushes;
+    save_status status;
+    int writes;
+  } cases[] = {
+      {"the write fails", {}, {1}, {}, save_status::unchanged, 2},
+      {"the flush fails", {}, {}, {1}, save_status::unchanged, 2},
+      {"the write and the write back fail",
+       {},
+       {1, 2},
+       {},
+       save_status::maybe_partial,
+       2},
+      {"both flushes fail", {}, {}, {1, 2}, save_status::maybe_partial, 2},
+      {"the write fails, then the flush of the write back",
+       {},
+       {1},
+       {1},
+       save_status::maybe_partial,
+       2},
+      // Nothing can be checked, so nothing is written.
+      {"the check cannot read", {3}, {}, {}, save_status::unchanged, 0},
+  };
+  const std::string before = table_bytes(three_fields(), "\r", " rec\x1a");
+  for (const bool three : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.label << (three ? ", three fields" : ", one field"));
+      auto file = table_stream(before);
+      field_table table;
+      load(file, table);
+      set_field_name(table, 2, "NAME_2");
+      if (three) {
+        set_field_name(table, 0, "NAME_0");
+        set_field_name(table, 1, "AREA_1");
+      }
+      file.failing_reads = c.failing_reads;
+      file.failing_writes = c.failing_writes;
+      file.failing_flushes = c.failing_flushes;
+      file.written_before_failure = 5;
+      EXPECT_EQ(save_header_region(file, table), c.status);
+      EXPECT_EQ(file.writes, c.writes);
+      // The write back ends each case with the loaded names, except when it
+      // failed before its first byte.
+      if (c.failing_writes.count(2) == 0) {
+        EXPECT_EQ(file.bytes, before);
+      }
+    }
   }
-  std::streamsize xsputn(const char*, std::streamsize) override {
-    ++attempts;
-    return 0;
-  }
-  int_type overflow(int_type) override {
-    ++attempts;
-    return traits_type::eof();
-  }
-};
+}
 
-TEST(SaveHeaderRegion, StopsAtFirstFailedWrite) {
-  auto source = table_stream(table_bytes(three_fields()));
+// Changes that come after the check, while the names go out.
+TEST(SaveHeaderRegion, ChangeWhileTheNamesGoOutIsNotTakenForSaved) {
+  const std::string before = table_bytes(three_fields());
+  const std::string in_front =
+      table_bytes({{"ID", 'N', 1, 4, 0}, {"NAME", 'C', 5, 20, 0},
+                   {"AREA", 'N', 25, 12, 3}, {"NAME", 'C', 37, 10, 0}});
+
+  // Renamed over: the renames went into the old file, which gets its names
+  // back.
+  auto file = table_stream(before);
   field_table table;
-  load(source, table);
-  set_field_name(table, 0, "A");
-  set_field_name(table, 2, "B");
-  failing_buffer buffer;
-  std::ostream file(&buffer);
-  EXPECT_FALSE(save_header_region(file, table));
-  EXPECT_EQ(buffer.attempts, 1);
+  load(file, table);
+  set_field_name(table, 2, "NAME_2");
+  file.before_call = [](memory_table& m, char kind, int) {
+    if (kind == 'w')
+      m.at_path = false;
+  };
+  EXPECT_EQ(save_header_region(file, table), save_status::table_changed);
+  EXPECT_EQ(file.bytes, before);
+
+  // Rewritten in place: the new name went over the other program's bytes,
+  // and the run says it may have.
+  auto rewritten = table_stream(before);
+  field_table second;
+  load(rewritten, second);
+  set_field_name(second, 2, "NAME_2");
+  rewritten.before_call = [&](memory_table& m, char kind, int number) {
+    if (kind == 'w' && number == 1)
+      m.bytes = in_front;
+  };
+  EXPECT_EQ(save_header_region(rewritten, second), save_status::maybe_partial);
+  EXPECT_EQ(rewritten.bytes, with_name(in_front, 2, "NAME_2"));
+  EXPECT_EQ(rewritten.writes, 1);
 }
 
 TEST(WriteTableFailure, OneLinePerFailure) {
@@ -341,6 +484,8 @@ TEST(WriteTableFailure, OneLinePerFailure) {
        "Error: input file t.dbf is not a DBF table\n"},
       {{table_status::ends_inside_header},
        "Error: input file t.dbf ends inside its header region\n"},
+      {{table_status::read_failed},
+       "Error: could not read input file t.dbf\n"},
       {{table_status::pointer_table_failure, 16368},
        "Error: could not allocate space for field name pointers (16368 "
        "bytes)\n"},
@@ -356,11 +501,27 @@ TEST(WriteTableFailure, OneLinePerFailure) {
     out.flush();
     EXPECT_EQ(text, c.message);
   }
-  std::string text;
-  kit::block_writer out(&text);
-  write_save_failure(out, "t.dbf");
-  out.flush();
-  EXPECT_EQ(text, "Error: could not save the field names in t.dbf\n");
+}
+
+TEST(WriteSaveFailure, OneLinePerOutcome) {
+  struct {
+    save_status status;
+    std::string message;
+  } cases[] = {
+      {save_status::table_changed,
+       "Sorry, t.dbf changed while it was open.  Nothing saved.\n"},
+      {save_status::unchanged, "Error: could not save t.dbf; it is unchanged.\n"},
+      {save_status::maybe_partial,
+       "Error: could not save t.dbf; it may hold some of the new names.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string text;
+    kit::block_writer out(&text);
+    write_save_failure(out, "t.dbf", c.status);
+    out.flush();
+    EXPECT_EQ(text, c.message);
+  }
 }
 
 }  // namespace

@@ -132,24 +132,24 @@ bool apply_renames(field_table& table, std::span<const rename_request> requests,
 }
 
 void write_rename_line(kit::block_writer& out, std::string_view table_path,
-                       const rename_outcome& outcome) {
+                       const rename_outcome& outcome, name_display display) {
   out.write(table_path);
   out.write(": field ");
   write_decimal(out, outcome.field);
   out.write(' ');
-  out.write(outcome.before());
+  write_name(out, outcome.before(), display);
   out.write(" -> ");
-  out.write(outcome.new_name);
+  write_name(out, outcome.new_name, display);
   out.write('\n');
 }
 
 void write_rename_refusal(kit::block_writer& out, std::string_view table_path,
                           const field_table& table,
                           const rename_request& request,
-                          const rename_outcome& outcome) {
+                          const rename_outcome& outcome, name_display display) {
   out.write(table_path);
   out.write(": ");
-  out.write(request.text);
+  write_name(out, request.text, display);
   out.write(": ");
   switch (outcome.status) {
     case rename_status::not_found:

@@ -76,18 +76,22 @@ rename_outcome apply_rename(field_table& table, const rename_request& request);
 bool apply_renames(field_table& table, std::span<const rename_request> requests,
                    std::vector<rename_outcome>& outcomes);
 
-// Writes "TABLE: field N OLD -> NEW" and a line feed.
+// Writes "TABLE: field N OLD -> NEW" and a line feed, the names shown as
+// display says.
 // Requires: outcome.status is renamed.
 void write_rename_line(kit::block_writer& out, std::string_view table_path,
-                       const rename_outcome& outcome);
+                       const rename_outcome& outcome,
+                       name_display display = name_display::as_stored);
 
 // Writes "TABLE: OLD=NEW: " and the reason in the dialog's words, and a
 // line feed; an ambiguous name is answered with the numbers of its fields.
+// OLD=NEW is shown as display says.
 // Requires: outcome came from apply_rename(table, request) and was refused.
 void write_rename_refusal(kit::block_writer& out, std::string_view table_path,
                           const field_table& table,
                           const rename_request& request,
-                          const rename_outcome& outcome);
+                          const rename_outcome& outcome,
+                          name_display display = name_display::as_stored);
 
 }  // namespace fieldmend
 

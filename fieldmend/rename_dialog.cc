@@ -21,13 +21,6 @@ bool ask(std::istream& in, kit::block_writer& out, answer_line& answer) {
   return true;
 }
 
-void write_name_right_aligned(kit::block_writer& out, std::string_view name) {
-  for (std::size_t pad = name.size(); pad < max_name_length; ++pad) {
-    out.write(' ');
-  }
-  out.write(name);
-}
-
 void keep(answer_line& answer, char c) {
   if (answer.length < answer_capacity) {
     answer.text[answer.length++] = c;
@@ -64,12 +57,12 @@ bool refuse_field(const field_table& table, long number,
 // One turn after the field-number prompt has been answered with a number.
 // False when the output failed.
 bool rename_turn(field_table& table, long number, std::istream& in,
-                 kit::block_writer& out, bool& modified) {
+                 kit::block_writer& out, name_display display, bool& modified) {
   if (refuse_field(table, number, out))
     return true;
   const int selected = static_cast<int>(number);
   out.write("Old name is ");
-  out.write(current_name(table, selected));
+  write_name(out, current_name(table, selected), display);
   out.write("; Enter new name: ");
   answer_line answer;
   if (!ask(in, out, answer))
@@ -87,19 +80,19 @@ bool rename_turn(field_table& table, long number, std::istream& in,
   out.write("Ok, new name for field ");
   write_decimal(out, selected);
   out.write(" is ");
-  out.write(name);
+  write_name(out, name, display);
   out.write('\n');
   modified = true;
   return true;
 }
 
 dialog_outcome closing_step(const field_table& table, std::istream& in,
-                            kit::block_writer& out) {
+                            kit::block_writer& out, name_display display) {
   out.write("Field names as modified:\n");
   for (int i = 0; i < table.field_count; ++i) {
     write_decimal(out, i);
     out.write(": ");
-    write_name_right_aligned(out, current_name(table, i));
+    write_name_right_aligned(out, current_name(table, i), display);
     out.write('\n');
   }
   out.write("Save these in the file? [y/N]: ");
@@ -297,7 +290,7 @@ void write_no_such_number(kit::block_writer& out) {
 }
 
 dialog_outcome run_rename_dialog(field_table& table, std::istream& in,
-                                 kit::block_writer& out) {
+                                 kit::block_writer& out, name_display display) {
   bool modified = false;
   for (;;) {
     out.write("Enter a field number, blank when done.\n");
@@ -310,12 +303,12 @@ dialog_outcome run_rename_dialog(field_table& table, std::istream& in,
     if (number.length == 0)
       break;
     const long selected = selected_number(answer, number, table.field_count);
-    if (!rename_turn(table, selected, in, out, modified))
+    if (!rename_turn(table, selected, in, out, display, modified))
       return dialog_outcome::output_failed;
   }
   if (!modified)
     return dialog_outcome::unchanged;
-  return closing_step(table, in, out);
+  return closing_step(table, in, out, display);
 }
 
 }  // namespace fieldmend

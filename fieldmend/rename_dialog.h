@@ -117,10 +117,12 @@ enum class dialog_outcome {
 // Runs turns until an answer holds no field number; a field that cannot be
 // renamed is refused before its name is asked for. Then, after any
 // accepted rename, lists the names and asks whether to save them. Flushes
-// out before every read so that each prompt is visible first.
+// out before every read so that each prompt is visible first. Names are
+// shown as display says.
 // Requires: load_field_descriptors returned ok for table.
-dialog_outcome run_rename_dialog(field_table& table, std::istream& in,
-                                 kit::block_writer& out);
+dialog_outcome run_rename_dialog(
+    field_table& table, std::istream& in, kit::block_writer& out,
+    name_display display = name_display::as_stored);
 
 }  // namespace fieldmend
 

@@ -1,6 +1,5 @@
 #include "fieldmend/run_modes.h"
 
-#include <fstream>
 #include <vector>
 
 #include "fieldmend/dbf_header.h"
@@ -15,17 +14,17 @@ bool allocation_failed(const table_result& result) {
          result.status == table_status::area_failure;
 }
 
-// Writes the new name fields of table to file and closes it; false when a
-// write or the close failed.
-bool save_and_close(std::fstream& file, const field_table& table) {
-  const bool saved = save_header_region(file, table);
+// Writes the new name fields of table to file and closes it. Once the
+// names are flushed to the disk, a failed close cannot take them back.
+save_status save_and_close(table_file& file, const field_table& table) {
+  const save_status saved = save_header_region(file, table);
   file.close();
-  return saved && !file.fail();
+  return saved;
 }
 
 // Opens and loads the table at path; false, after reporting why on io.err,
 // when it cannot.
-bool load_table(const char* path, table_access access, std::fstream& file,
+bool load_table(const char* path, table_access access, table_file& file,
                 field_table& table, run_streams io) {
   const table_result loaded = open_field_table(path, access, file, table);
   if (loaded.status == table_status::ok)
@@ -36,14 +35,14 @@ bool load_table(const char* path, table_access access, std::fstream& file,
 
 // Lists one table; false when it could not be listed.
 bool list_table(const char* path, run_streams io) {
-  std::fstream file;
+  table_file file;
   field_table table;
   if (!load_table(path, table_access::read_only, file, table, io))
     return false;
   io.out.write(path);
   io.out.write(":\n");
   write_field_count(io.out, table.field_count);
-  write_field_listing(table, io.out);
+  write_field_listing(table, io.out, io.out_names);
   return true;
 }
 
@@ -51,7 +50,7 @@ bool list_table(const char* path, run_streams io) {
 // or the table could not be read or saved.
 bool rename_in_table(const command_line& command, const char* path,
                      run_streams io) {
-  std::fstream file;
+  table_file file;
   field_table table;
   if (!load_table(path, table_access::read_write, file, table, io))
     return false;
@@ -60,23 +59,26 @@ bool rename_in_table(const command_line& command, const char* path,
     report(io, [&](auto& err) {
       write_rename_refusal(err, path, table,
                            command.renames[outcomes.size() - 1],
-                           outcomes.back());
+                           outcomes.back(), io.err_names);
     });
     return false;
   }
-  if (!command.dry_run && !save_and_close(file, table)) {
-    report(io, [&](auto& err) { write_save_failure(err, path); });
-    return false;
+  if (!command.dry_run) {
+    const save_status saved = save_and_close(file, table);
+    if (saved != save_status::saved) {
+      report(io, [&](auto& err) { write_save_failure(err, path, saved); });
+      return false;
+    }
   }
   for (const rename_outcome& outcome : outcomes)
-    write_rename_line(io.out, path, outcome);
+    write_rename_line(io.out, path, outcome, io.out_names);
   return true;
 }
 
 }  // namespace
 
 bool run_dialog(const char* path, std::istream& in, run_streams io) {
-  std::fstream file;
+  table_file file;
   field_table table;
   const table_result loaded =
       open_field_table(path, table_access::read_write, file, table);
@@ -90,15 +92,17 @@ bool run_dialog(const char* path, std::istream& in, run_streams io) {
     report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
     return false;
   }
-  write_field_listing(table, io.out);
-  switch (run_rename_dialog(table, in, io.out)) {
+  write_field_listing(table, io.out, io.out_names);
+  switch (run_rename_dialog(table, in, io.out, io.out_names)) {
     case dialog_outcome::output_failed:
       return false;
-    case dialog_outcome::save_requested:
-      if (save_and_close(file, table))
+    case dialog_outcome::save_requested: {
+      const save_status saved = save_and_close(file, table);
+      if (saved == save_status::saved)
         return true;
-      write_save_failure(io.out, path);
+      write_save_failure(io.out, path, saved);
       return false;
+    }
     case dialog_outcome::unchanged:
     case dialog_outcome::not_saved:
       return true;

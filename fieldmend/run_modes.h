@@ -14,13 +14,17 @@
 
 #include "common/block_writer.h"
 #include "fieldmend/command_line.h"
+#include "fieldmend/name_display.h"
 
 namespace fieldmend {
 
-// Standard output, and standard error for the messages of the options.
+// Standard output, and standard error for the messages of the options,
+// with the way each shows field names.
 struct run_streams {
   kit::block_writer& out;
   kit::block_writer& err;
+  name_display out_names = name_display::as_stored;
+  name_display err_names = name_display::as_stored;
 };
 
 // Flushes io.out, then lets write put one failure on io.err and flushes it.
@@ -33,8 +37,9 @@ void report(run_streams io, const Write& write) {
 
 // Opens the table at path for reading and writing, writes the banner, the
 // field count and the listing, runs the rename dialog on answers from in and
-// saves the renamed name fields when the user asks for it. False when the
-// table could not be loaded or saved, or the prompts could not be written.
+// saves the renamed name fields when the user asks for it, unless the table
+// changed meanwhile. False when the table could not be loaded or saved, or
+// the prompts could not be written.
 bool run_dialog(const char* path, std::istream& in, run_streams io);
 
 // Writes the banner, then each table's path, field count and listing; a

@@ -9,12 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fieldmend/dbf_header.h"
+#include "tests/support/memory_table.h"
 
 namespace fieldmend::testing {
 
@@ -96,14 +96,13 @@ inline std::string with_name(std::string bytes, int field,
 // A table read from bytes in memory, as the operations on an open table see
 // it.
 struct loaded_table {
-  std::stringstream file;
+  memory_table file;
   field_table table;
 };
 
 // Loads a table of these bytes; fails the test unless it loads.
 inline void load(const std::string& bytes, loaded_table& loaded) {
-  loaded.file =
-      std::stringstream(bytes, std::ios::in | std::ios::out | std::ios::binary);
+  loaded.file.bytes = bytes;
   ASSERT_EQ(read_table_header(loaded.file, loaded.table), header_status::ok);
   ASSERT_EQ(load_field_descriptors(loaded.file, loaded.table).status,
             descriptor_status::ok);

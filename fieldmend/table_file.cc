@@ -1,0 +1,195 @@
+#include "fieldmend/table_file.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "common/utf8_io.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fieldmend {
+namespace {
+
+// What the file at path is, judged before it is opened, so that no device
+// is opened at all.
+open_status status_before_open(const char* path) {
+  std::error_code error;
+  const auto type =
+      std::filesystem::status(kit::path_from_utf8(path), error).type();
+  if (type == std::filesystem::file_type::directory)
+    return open_status::cannot_open;
+  if (!error && type != std::filesystem::file_type::regular)
+    return open_status::not_a_regular_file;
+  return open_status::ok;
+}
+
+#if defined(_WIN32)
+
+// The C runtime counts in unsigned int; pieces stay well below its limit.
+constexpr std::size_t largest_piece = std::size_t{1} << 30;
+
+int open_descriptor(const char* path, table_access access) {
+  const int mode = access == table_access::read_write ? _O_RDWR : _O_RDONLY;
+  return _wopen(kit::path_from_utf8(path).c_str(),
+                mode | _O_BINARY | _O_NOINHERIT);
+}
+
+open_status type_of_open(int descriptor) {
+  struct _stat64 status {};
+  if (_fstat64(descriptor, &status) != 0)
+    return open_status::cannot_open;
+  if ((status.st_mode & _S_IFMT) == _S_IFDIR)
+    return open_status::cannot_open;
+  if ((status.st_mode & _S_IFMT) != _S_IFREG)
+    return open_status::not_a_regular_file;
+  return open_status::ok;
+}
+
+long read_piece(int descriptor, std::int64_t offset, char* bytes,
+                std::size_t size) {
+  if (_lseeki64(descriptor, offset, SEEK_SET) != offset)
+    return -1;
+  const auto piece = size < largest_piece ? size : largest_piece;
+  return _read(descriptor, bytes, static_cast<unsigned int>(piece));
+}
+
+long write_piece(int descriptor, std::int64_t offset, const char* bytes,
+                 std::size_t size) {
+  if (_lseeki64(descriptor, offset, SEEK_SET) != offset)
+    return -1;
+  const auto piece = size < largest_piece ? size : largest_piece;
+  return _write(descriptor, bytes, static_cast<unsigned int>(piece));
+}
+
+bool flush_descriptor(int descriptor) { return _commit(descriptor) == 0; }
+
+// The C runtime opens the table without sharing the right to delete it, so
+// while it is open no other program can remove it or rename another file
+// over it: the path names it until it is closed.
+bool named_by(int, const char*) { return true; }
+
+bool close_descriptor(int descriptor) { return _close(descriptor) == 0; }
+
+#else
+
+int open_descriptor(const char* path, table_access access) {
+  const int mode = access == table_access::read_write ? O_RDWR : O_RDONLY;
+  // Should the path turn into a pipe after it was looked at, opening it
+  // must still not wait for the other end.
+  return ::open(path, mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+open_status type_of_open(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))
+    return open_status::cannot_open;
+  if (!S_ISREG(status.st_mode))
+    return open_status::not_a_regular_file;
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1)
+    return open_status::cannot_open;
+  return open_status::ok;
+}
+
+long read_piece(int descriptor, std::int64_t offset, char* bytes,
+                std::size_t size) {
+  return pread(descriptor, bytes, size, static_cast<off_t>(offset));
+}
+
+long write_piece(int descriptor, std::int64_t offset, const char* bytes,
+                 std::size_t size) {
+  return pwrite(descriptor, bytes, size, static_cast<off_t>(offset));
+}
+
+bool flush_descriptor(int descriptor) { return fsync(descriptor) == 0; }
+
+// Another program may have saved its own table under the same name, by
+// writing a new file and renaming it over the old one.
+bool named_by(int descriptor, const char* path) {
+  struct stat open_file {};
+  struct stat named {};
+  return fstat(descriptor, &open_file) == 0 && stat(path, &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+bool close_descriptor(int descriptor) { return ::close(descriptor) == 0; }
+
+#endif
+
+}  // namespace
+
+table_file::~table_file() { close(); }
+
+open_status table_file::open(const char* path, table_access access) {
+  const open_status before = status_before_open(path);
+  if (before != open_status::ok)
+    return before;
+  descriptor_ = open_descriptor(path, access);
+  if (descriptor_ < 0)
+    return open_status::cannot_open;
+  path_ = path;
+  const open_status type = type_of_open(descriptor_);
+  if (type != open_status::ok)
+    close();
+  return type;
+}
+
+read_result table_file::read_at(std::int64_t offset, char* bytes,
+                                std::size_t size) {
+  read_result result;
+  while (result.count < size) {
+    const long n = read_piece(descriptor_,
+                              offset + static_cast<std::int64_t>(result.count),
+                              bytes + result.count, size - result.count);
+    if (n == 0)
+      break;
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      result.failed = true;
+      break;
+    }
+    result.count += static_cast<std::size_t>(n);
+  }
+  return result;
+}
+
+bool table_file::write_at(std::int64_t offset, const char* bytes,
+                          std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const long n =
+        write_piece(descriptor_, offset + static_cast<std::int64_t>(done),
+                    bytes + done, size - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    // A write that makes no progress would make none the next time either.
+    if (n <= 0)
+      return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool table_file::flush() { return flush_descriptor(descriptor_); }
+
+bool table_file::still_at_path() { return named_by(descriptor_, path_); }
+
+bool table_file::close() {
+  if (descriptor_ < 0)
+    return true;
+  const bool closed = close_descriptor(descriptor_);
+  descriptor_ = -1;
+  return closed;
+}
+
+}  // namespace fieldmend
