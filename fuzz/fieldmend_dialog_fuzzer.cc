@@ -129,10 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string transcript;
   bool saved = false;
   {
-    std::fstream file;
-    if (fieldmend::open_table_file(scratch.path.c_str(),
-                                   fieldmend::table_access::read_write,
-                                   file) != fieldmend::open_status::ok) {
+    const std::string path = scratch.path.string();
+    fieldmend::table_file file;
+    if (file.open(path.c_str(), fieldmend::table_access::read_write) !=
+        fieldmend::open_status::ok) {
       std::abort();
     }
     fieldmend::field_table table;
@@ -148,12 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     const auto outcome = fieldmend::run_rename_dialog(table, answers, out);
     out.flush();
     if (outcome == fieldmend::dialog_outcome::save_requested) {
-      if (!fieldmend::save_header_region(file, table))
+      // Nothing else touches the file, so the save can only succeed.
+      if (fieldmend::save_header_region(file, table) !=
+          fieldmend::save_status::saved) {
         std::abort();
+      }
       saved = true;
     }
-    file.close();
-    if (file.fail())
+    if (!file.close())
       std::abort();
   }
   // Every accepted name is checked, saved or not.

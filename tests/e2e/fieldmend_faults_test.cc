@@ -1,15 +1,27 @@
-// fieldmend under faults a careless or hostile caller can arrange: standard
-// descriptors closed at the start, a save whose write fails, a table the
-// user may not write. Whatever happens, the table holds nothing but the
-// names the user saved.
+// fieldmend under faults a careless or hostile caller or a busy system can
+// arrange: standard descriptors closed at the start, a save whose write or
+// flush fails, a read error on the header, a table another program changes
+// meanwhile, a table the user may not write. Whatever happens, the table
+// holds nothing but the names the user saved. strace injects the faults and
+// stops the program where another one is to change the table; where it
+// cannot trace, those tests report themselves skipped.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/cli_case.h"
+#include "tests/support/child_process.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_tables.h"
 
@@ -65,69 +77,327 @@ TEST(FieldmendFaults, ClosedStandardDescriptors) {
   }
 }
 
-// The words that run a program under strace with every write to the file
-// table failing; the calls go to the log strace.log beside the working
-// directory.
-std::vector<std::string> with_failing_writes(const scratch_dir& dir,
-                                             const char* table) {
-  const std::string log = (dir.path().parent_path() / "strace.log").string();
+// Whether strace can trace the programs here: not under an emulator, and
+// with ptrace allowed.
+bool can_trace() {
+  static const bool usable = [] {
+    if (kit::testing::windows_programs())
+      return false;
+    const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null_device < 0)
+      return false;
+    const int status = kit::testing::run_child(
+        {.words = {"strace", "-qq", "-o", "/dev/null", "true"},
+         .streams = {0, null_device, null_device}});
+    close(null_device);
+    return status == 0;
+  }();
+  return usable;
+}
+
+// The words that run a program under strace, its calls on table logged to
+// log and each of faults injected ("pwrite64:error=EIO:when=1"). strace
+// takes a call for one on the table when it names the table's open file, or
+// the table by the very path given here: by_name gives the name the program
+// is given, so that the calls on the path count too, at the price of a line
+// of strace's own on standard error.
+std::vector<std::string> traced(const scratch_dir& dir, const char* table,
+                                const std::string& log,
+                                const std::vector<std::string>& faults,
+                                bool by_name = false) {
   // A sanitizer build cannot look for leaks under ptrace; its other checks
   // stay.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   const std::string options =
       "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
       ":detect_leaks=0";
-  return {"strace", "-o",
-          log,      "-qq",
-          "-E",     options,
-          "-P",     dir.file(table).string(),
-          "-e",     "trace=write,writev,pwrite64,pwritev",
-          "-e",     "inject=write,writev,pwrite64,pwritev:error=EIO"};
+  std::vector<std::string> words = {
+      "strace",
+      "-q",
+      "-o",
+      log,
+      "-E",
+      options,
+      "-P",
+      by_name ? std::string(table) : dir.file(table).string(),
+      "-e",
+      "trace=pread64,pwrite64,fsync,newfstatat"};
+  for (const std::string& fault : faults) {
+    words.push_back("-e");
+    words.push_back("inject=" + fault);
+  }
+  return words;
 }
 
-// Every write to the table fails: the save message and status 1 follow the
-// first failed write, and nothing is tried again.
-TEST(FieldmendFaults, FailedSaveWriteIsReportedOnce) {
-  if (kit::testing::windows_programs())
-    GTEST_SKIP() << "strace runs native programs only";
-  scratch_dir dir("failed save");
-  const std::string table = table_bytes(three_fields());
-  dir.write("t.dbf", table);
-  const auto r = dir.run_with("fieldmend", {"t.dbf"},
-                              {.input = "0\nID\n2\nNAME_2\n\ny\n",
-                               .prefix = with_failing_writes(dir, "t.dbf")});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "");
-  const std::string tail = text_stream(
-      "Save these in the file? [y/N]: Error: could not save the field names in "
-      "t.dbf\n");
-  ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-  EXPECT_EQ(dir.read("t.dbf"), table);
-  // One write was tried, and it failed: that of the first renamed field.
-  const std::string calls =
-      kit::testing::read_file(dir.path().parent_path() / "strace.log")
-          .value_or("(none)");
-  EXPECT_EQ(calls.find('\n'), calls.size() - 1) << calls;
-  EXPECT_NE(calls.find("\"ID\\0\\0\\0\\0\\0\\0\\0\\0\\0\""), std::string::npos)
-      << calls;
-  EXPECT_NE(calls.find("(INJECTED)"), std::string::npos) << calls;
+std::string log_path(const scratch_dir& dir) {
+  return (dir.path().parent_path() / "strace.log").string();
 }
 
-// The same through -r: the save message goes to standard error, and no
-// line claims a rename.
-TEST(FieldmendFaults, FailedRenameSaveIsReported) {
-  if (kit::testing::windows_programs())
-    GTEST_SKIP() << "strace runs native programs only";
-  scratch_dir dir("failed rename save");
+// The lines of the log that show a call of this name.
+int calls_of(const std::string& log, const std::string& name) {
+  int count = 0;
+  for (std::size_t at = log.find(name + "("); at != std::string::npos;
+       at = log.find(name + "(", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A save whose write or flush fails puts the loaded names back, or says
+// that it could not: the table is then the loaded one or the fully renamed
+// one, never a mix. An injected failure writes nothing, so a write back
+// that fails too leaves the loaded table, of which the run cannot be sure.
+TEST(FieldmendFaults, FailedSaveLeavesLoadedOrRenamedTable) {
+  if (!can_trace())
+    GTEST_SKIP() << "strace cannot trace the programs here";
+  const std::string table = table_bytes(three_fields(), "\r", " ab\x1a");
+  const std::string one = with_name(table, 1, "SIZE");
+  const std::string three =
+      with_name(with_name(one, 0, "LABEL"), 2, "NAME_2");
+  const std::string unchanged =
+      "Error: could not save t.dbf; it is unchanged.\n";
+  const std::string maybe =
+      "Error: could not save t.dbf; it may hold some of the new names.\n";
+  struct {
+    const char* label;
+    std::vector<std::string> faults;
+    std::string err;  // empty: saved
+    int writes;
+    int flushes;
+  } cases[] = {
+      {"saved", {}, "", 1, 1},
+      {"the write fails", {"pwrite64:error=EIO:when=1"}, unchanged, 2, 1},
+      {"the disk is full", {"pwrite64:error=ENOSPC:when=1"}, unchanged, 2, 1},
+      {"the flush fails", {"fsync:error=EIO:when=1"}, unchanged, 2, 2},
+      {"every write fails", {"pwrite64:error=EIO"}, maybe, 2, 0},
+      {"every flush fails", {"fsync:error=EIO"}, maybe, 2, 2},
+      {"the write and the second flush fail",
+       {"pwrite64:error=EIO:when=1", "fsync:error=EIO:when=1"},
+       maybe,
+       2,
+       1},
+  };
+  for (const bool all_three : {false, true}) {
+    const std::vector<std::string> renames =
+        all_three ? std::vector<std::string>{"-r", "AREA=SIZE", "-r",
+                                             "0=LABEL", "-r", "2=NAME_2"}
+                  : std::vector<std::string>{"-r", "AREA=SIZE"};
+    const std::string renamed = all_three ? three : one;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.label << (all_three ? ", three fields" : ", one field"));
+      scratch_dir dir(c.label);
+      dir.write("t.dbf", table);
+      std::vector<std::string> args = renames;
+      args.push_back("t.dbf");
+      const auto r = dir.run_with(
+          "fieldmend", args,
+          {.prefix = traced(dir, "t.dbf", log_path(dir), c.faults)});
+      const std::string calls =
+          kit::testing::read_file(log_path(dir)).value_or("");
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+      EXPECT_EQ(dir.read("t.dbf"), c.err.empty() ? renamed : table);
+      // One write from the first renamed name to the end of the last.
+      EXPECT_NE(calls.find(all_three ? ", 75, 32)" : ", 11, 64)"),
+                std::string::npos)
+          << calls;
+      EXPECT_EQ(calls_of(calls, "pwrite64"), c.writes) << calls;
+      EXPECT_EQ(calls_of(calls, "fsync"), c.flushes) << calls;
+      if (c.err.empty()) {
+        EXPECT_EQ(r.out, all_three ? "t.dbf: field 1 AREA -> SIZE\n"
+                                     "t.dbf: field 0 NAME -> LABEL\n"
+                                     "t.dbf: field 2 NAME -> NAME_2\n"
+                                   : "t.dbf: field 1 AREA -> SIZE\n");
+      } else {
+        EXPECT_EQ(r.out, "");
+      }
+    }
+  }
+}
+
+// The dialog says the same on standard output, after the save question.
+TEST(FieldmendFaults, FailedDialogSaveIsReportedAfterTheQuestion) {
+  if (!can_trace())
+    GTEST_SKIP() << "strace cannot trace the programs here";
   const std::string table = table_bytes(three_fields());
-  dir.write("t.dbf", table);
-  const auto r = dir.run_with("fieldmend", {"-r", "AREA=SIZE", "t.dbf"},
-                              {.prefix = with_failing_writes(dir, "t.dbf")});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Error: could not save the field names in t.dbf\n");
-  EXPECT_EQ(dir.read("t.dbf"), table);
+  struct {
+    const char* label;
+    std::vector<std::string> faults;
+    std::string message;
+  } cases[] = {
+      {"the flush fails",
+       {"fsync:error=EIO:when=1"},
+       "Error: could not save t.dbf; it is unchanged.\n"},
+      {"every write fails",
+       {"pwrite64:error=EIO"},
+       "Error: could not save t.dbf; it may hold some of the new names.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    scratch_dir dir(c.label);
+    dir.write("t.dbf", table);
+    const auto r = dir.run_with(
+        "fieldmend", {"t.dbf"},
+        {.input = "0\nID\n2\nNAME_2\n\ny\n",
+         .prefix = traced(dir, "t.dbf", log_path(dir), c.faults)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    const std::string tail =
+        text_stream("Save these in the file? [y/N]: " + c.message);
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(dir.read("t.dbf"), table);
+  }
+}
+
+// A read that fails while the header region is loaded, the first or the
+// second, ends the run before anything is listed from what was read.
+TEST(FieldmendFaults, ReadErrorOnTheHeaderEndsTheRun) {
+  if (!can_trace())
+    GTEST_SKIP() << "strace cannot trace the programs here";
+  const std::string table = table_bytes(three_fields());
+  const std::string message = "Error: could not read input file t.dbf\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } modes[] = {
+      {"dialog", {"t.dbf"}, message, ""},
+      {"listing", {"-l", "t.dbf"}, banner, message},
+      {"renames", {"-r", "2=NAME_2", "t.dbf"}, "", message},
+  };
+  for (const char* when : {"1", "2"}) {
+    for (const auto& m : modes) {
+      SCOPED_TRACE(::testing::Message() << m.label << ", read " << when);
+      scratch_dir dir(m.label);
+      dir.write("t.dbf", table);
+      const auto r = dir.run_with(
+          "fieldmend", m.args,
+          {.input = "2\nNAME_2\n\ny\n",
+           .prefix = traced(dir, "t.dbf", log_path(dir),
+                            {std::string("pread64:error=EIO:when=") + when})});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, text_stream(m.out));
+      EXPECT_EQ(r.err, text_stream(m.err));
+      EXPECT_EQ(dir.read("t.dbf"), table);
+    }
+  }
+}
+
+// Runs fieldmend under strace, which stops it with SIGSTOP right after the
+// call that stop names; change then runs while it is stopped, and the run
+// goes on. False when the program never stopped there.
+bool run_stopped(const scratch_dir& dir, const std::vector<std::string>& args,
+                 const std::string& stop,
+                 const std::function<void()>& change,
+                 kit::testing::run_result& result) {
+  const std::string log = log_path(dir);
+  std::vector<std::string> words =
+      traced(dir, "t.dbf", log, {stop + ":signal=SIGSTOP"}, true);
+  const std::vector<std::string> command = dir.command("fieldmend", args);
+  words.insert(words.end(), command.begin(), command.end());
+  const std::string out = (dir.path().parent_path() / "out").string();
+  const std::string err = (dir.path().parent_path() / "err").string();
+  const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t tracer = kit::testing::start_child(
+      {.words = words, .dir = dir.path(), .streams = {0, out_fd, err_fd}});
+  close(out_fd);
+  close(err_fd);
+  bool stopped = false;
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < give_up) {
+    const std::string seen = kit::testing::read_file(log).value_or("");
+    if (seen.find("--- stopped by SIGSTOP ---") != std::string::npos) {
+      stopped = true;
+      break;
+    }
+    if (seen.find("+++ exited") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (stopped) {
+    const std::string task = "/proc/" + std::to_string(tracer) + "/task/" +
+                             std::to_string(tracer) + "/children";
+    const pid_t program = static_cast<pid_t>(
+        std::stol(kit::testing::read_file(task).value_or("0")));
+    change();
+    kill(program, SIGCONT);
+  }
+  result.status = kit::testing::wait_for(tracer);
+  result.out = kit::testing::read_file(out).value_or("");
+  result.err = kit::testing::read_file(err).value_or("");
+  // strace's note on the path it was given comes first.
+  if (result.err.starts_with("strace: "))
+    result.err.erase(0, result.err.find('\n') + 1);
+  return stopped;
+}
+
+// Another program changes the table while -r works on it: after the
+// header region was loaded and before it is checked again, or after that
+// check and before the names are written. Nothing is saved, the run says
+// so, and every file holds exactly what the other program left.
+TEST(FieldmendFaults, TableChangedDuringRenamesIsNotSaved) {
+  if (!can_trace())
+    GTEST_SKIP() << "strace cannot trace the programs here";
+  const std::string table = table_bytes(three_fields());
+  const std::string in_front =
+      table_bytes({{"ID", 'N', 1, 4, 0},
+                   {"NAME", 'C', 5, 20, 0},
+                   {"AREA", 'N', 25, 12, 3},
+                   {"NAME", 'C', 37, 10, 0}});
+  const std::string replacement = table_bytes(three_fields(), "\r", " zz\x1a");
+  // The load reads the table header, then the descriptor area; the check
+  // reads the region, then looks at the open file and at the path.
+  const std::string after_load = "pread64:when=2";
+  const std::string after_check = "newfstatat:when=4";
+  struct {
+    const char* label;
+    std::string stop;
+    std::function<void(const scratch_dir&)> change;
+    std::map<std::string, std::string> after;
+  } cases[] = {
+      {"a field in front, after the load", after_load,
+       [&](const scratch_dir& dir) { dir.write("t.dbf", in_front); },
+       {{"t.dbf", "file:" + in_front}}},
+      {"emptied, after the load", after_load,
+       [](const scratch_dir& dir) { dir.write("t.dbf", ""); },
+       {{"t.dbf", "file:"}}},
+      {"replaced by rename, after the load", after_load,
+       [&](const scratch_dir& dir) {
+         dir.write("new.dbf", replacement);
+         std::filesystem::rename(dir.file("new.dbf"), dir.file("t.dbf"));
+       },
+       {{"t.dbf", "file:" + replacement}}},
+      // The names went into the old file, kept under another name: it gets
+      // its own names back.
+      {"replaced by rename, after the check", after_check,
+       [&](const scratch_dir& dir) {
+         std::filesystem::rename(dir.file("t.dbf"), dir.file("t.bak"));
+         dir.write("new.dbf", replacement);
+         std::filesystem::rename(dir.file("new.dbf"), dir.file("t.dbf"));
+       },
+       {{"t.dbf", "file:" + replacement}, {"t.bak", "file:" + table}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    scratch_dir dir(c.label);
+    dir.write("t.dbf", table);
+    kit::testing::run_result r;
+    if (!run_stopped(dir, {"-r", "AREA=SIZE", "t.dbf"}, c.stop,
+                     [&] { c.change(dir); }, r)) {
+      GTEST_SKIP() << "the program made no call " << c.stop
+                   << " on the table here";
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Sorry, t.dbf changed while it was open.  Nothing saved.\n");
+    EXPECT_EQ(dir.entries(), c.after);
+  }
 }
 
 // A table without write permission can be listed, and nothing else: the

@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,60 @@ TEST(FieldmendInteractive, SaveKeepsRecordAppendedMeanwhile) {
   expected.replace(1, 4, std::string(header_update, 4));
   expected.replace(expected.size() - 1, 1, record);
   EXPECT_EQ(dir.read("t.dbf"), with_name(expected, 2, "NAME_2"));
+}
+
+// Another program changes the table while the dialog waits at the save
+// question: rewrites it with a field in front, empties it, or saves a table
+// of its own under the same name. Nothing is saved, the run says so, and
+// the file holds exactly what the other program left.
+TEST(FieldmendInteractive, TableChangedWhileTheDialogWaitsIsNotSaved) {
+  const std::string table = table_bytes(three_fields());
+  const std::string in_front =
+      table_bytes({{"ID", 'N', 1, 4, 0},
+                   {"NAME", 'C', 5, 20, 0},
+                   {"AREA", 'N', 25, 12, 3},
+                   {"NAME", 'C', 37, 10, 0}});
+  // The same header region: only the file's identity tells it apart.
+  const std::string replacement = table_bytes(three_fields(), "\r", " zz\x1a");
+  struct {
+    const char* label;
+    std::function<void(const scratch_dir&)> change;
+    std::string after;
+  } cases[] = {
+      {"rewritten with a field in front",
+       [&](const scratch_dir& dir) { dir.write("t.dbf", in_front); },
+       in_front},
+      {"emptied", [](const scratch_dir& dir) { dir.write("t.dbf", ""); }, ""},
+      {"replaced by rename",
+       [&](const scratch_dir& dir) {
+         dir.write("new.dbf", replacement);
+         std::filesystem::rename(dir.file("new.dbf"), dir.file("t.dbf"));
+       },
+       replacement},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    scratch_dir dir(c.label);
+    dir.write("t.dbf", table);
+    const child_process child = start(dir, "t.dbf");
+    ASSERT_GT(child.pid, 0);
+    say(child.to_child, "2\nNAME_2\n\n");
+    const std::string question = text_stream(closing_question);
+    const std::string seen = read_until(child.from_child, question);
+    ASSERT_GE(seen.size(), question.size());
+    ASSERT_EQ(seen.substr(seen.size() - question.size()), question);
+
+    c.change(dir);
+    say(child.to_child, "y\n");
+    close(child.to_child);
+    EXPECT_EQ(read_until(child.from_child, "\x04"),
+              text_stream(
+                  "Sorry, t.dbf changed while it was open.  Nothing saved.\n"));
+    close(child.from_child);
+    EXPECT_EQ(wait_for(child.pid), 1);
+    EXPECT_EQ(dir.entries(),
+              (std::map<std::string, std::string>{{"t.dbf", "file:" + c.after}}));
+  }
 }
 
 // When the prompts cannot be shown, the user has not seen the save question:
