@@ -89,11 +89,10 @@ region_state compare_region(table_storage& file, const field_table& table,
   if (read.failed)
     return region_state::unreadable;
   const char* loaded = table.header.bytes.data();
-  const bool same =
-      read.count == size && bytes[0] == loaded[0] && bytes[8] == loaded[8] &&
-      bytes[9] == loaded[9] &&
-      std::memcmp(bytes.get() + table_header_size, area,
-                  static_cast<std::size_t>(table.area_size)) == 0;
+  const bool same = read.count == size && bytes[0] == loaded[0] &&
+                    bytes[8] == loaded[8] && bytes[9] == loaded[9] &&
+                    std::memcmp(bytes.get() + table_header_size, area,
+                                static_cast<std::size_t>(table.area_size)) == 0;
   return same ? region_state::as_expected : region_state::differs;
 }
 
@@ -247,7 +246,8 @@ void write_field_listing(const field_table& table, kit::block_writer& out,
         std::string_view(number.data(), static_cast<std::size_t>(length)));
     write_name_right_aligned(out, name, display);
     out.write(' ');
-    out.write(descriptor[11]);
+    // The type byte can steer a terminal as well as a name can.
+    write_name(out, std::string_view(descriptor + 11, 1), display);
     std::array<char, 48> numbers;
     length = std::snprintf(numbers.data(), numbers.size(), " %4d %2d %2d\n",
                            static_cast<int>(signed_32_at(descriptor, 12)),

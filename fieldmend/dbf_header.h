@@ -116,9 +116,9 @@ table_result open_field_table(const char* path, table_access access,
 void write_table_failure(kit::block_writer& to, std::string_view path,
                          const table_result& result);
 
-
-// Writes one line per descriptor: number, name (at most its first 10 bytes,
-// shown as display says), type, data address, length and decimal count.
+// Writes one line per descriptor: number, name (at most its first 10 bytes),
+// type, data address, length and decimal count; the name and the type byte
+// shown as display says.
 // Requires: load_field_descriptors returned ok.
 void write_field_listing(const field_table& table, kit::block_writer& out,
                          name_display display = name_display::as_stored);

@@ -289,8 +289,7 @@ TEST(SaveHeaderRegion, RewritesOnlyRenamedNameFields) {
 // Fields 1 and 3 of five renamed: one write from the name field of field 1
 // to the end of that of field 3, holding field 2's descriptor as loaded.
 TEST(SaveHeaderRegion, WritesTheSpanOfRenamedFieldsOnce) {
-  const std::vector<test_field> fields = {
-      {"A"}, {"B"}, {"C"}, {"D"}, {"E"}};
+  const std::vector<test_field> fields = {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}};
   const std::string before = table_bytes(fields);
   auto file = table_stream(before);
   field_table table;
@@ -356,9 +355,10 @@ TEST(SaveHeaderRegion, RefusesTableChangedSinceTheLoad) {
     std::string changed;
     bool at_path = true;
   } cases[] = {
-      {"a field in front",
-       table_bytes({{"ID", 'N', 1, 4, 0}, {"NAME", 'C', 5, 20, 0},
-                    {"AREA", 'N', 25, 12, 3}, {"NAME", 'C', 37, 10, 0}})},
+      {"a field in front", table_bytes({{"ID", 'N', 1, 4, 0},
+                                        {"NAME", 'C', 5, 20, 0},
+                                        {"AREA", 'N', 25, 12, 3},
+                                        {"NAME", 'C', 37, 10, 0}})},
       {"emptied", ""},
       {"cut inside the header region", before.substr(0, 100)},
       {"another field type", other_type},
@@ -442,9 +442,10 @@ TEST(SaveHeaderRegion, FailedWriteOrFlushPutsTheLoadedNamesBack) {
 // Changes that come after the check, while the names go out.
 TEST(SaveHeaderRegion, ChangeWhileTheNamesGoOutIsNotTakenForSaved) {
   const std::string before = table_bytes(three_fields());
-  const std::string in_front =
-      table_bytes({{"ID", 'N', 1, 4, 0}, {"NAME", 'C', 5, 20, 0},
-                   {"AREA", 'N', 25, 12, 3}, {"NAME", 'C', 37, 10, 0}});
+  const std::string in_front = table_bytes({{"ID", 'N', 1, 4, 0},
+                                            {"NAME", 'C', 5, 20, 0},
+                                            {"AREA", 'N', 25, 12, 3},
+                                            {"NAME", 'C', 37, 10, 0}});
 
   // Renamed over: the renames went into the old file, which gets its names
   // back.
@@ -484,8 +485,7 @@ TEST(WriteTableFailure, OneLinePerFailure) {
        "Error: input file t.dbf is not a DBF table\n"},
       {{table_status::ends_inside_header},
        "Error: input file t.dbf ends inside its header region\n"},
-      {{table_status::read_failed},
-       "Error: could not read input file t.dbf\n"},
+      {{table_status::read_failed}, "Error: could not read input file t.dbf\n"},
       {{table_status::pointer_table_failure, 16368},
        "Error: could not allocate space for field name pointers (16368 "
        "bytes)\n"},
@@ -510,7 +510,8 @@ TEST(WriteSaveFailure, OneLinePerOutcome) {
   } cases[] = {
       {save_status::table_changed,
        "Sorry, t.dbf changed while it was open.  Nothing saved.\n"},
-      {save_status::unchanged, "Error: could not save t.dbf; it is unchanged.\n"},
+      {save_status::unchanged,
+       "Error: could not save t.dbf; it is unchanged.\n"},
       {save_status::maybe_partial,
        "Error: could not save t.dbf; it may hold some of the new names.\n"},
   };

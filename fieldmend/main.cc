@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
 
   kit::block_writer out(stdout);
   kit::block_writer err(stderr);
-  const bool done =
-      run(command, tables, program.name(),
-          {out, err, display_for(stdout), display_for(stderr)});
+  const bool done = run(command, tables, program.name(),
+                        {out, err, display_for(stdout), display_for(stderr)});
   return kit::finish_output(out, stderr, done ? 0 : 1);
 }

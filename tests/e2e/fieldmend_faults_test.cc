@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/cli_case.h"
 #include "tests/support/child_process.h"
+#include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_tables.h"
 
@@ -112,16 +112,11 @@ std::vector<std::string> traced(const scratch_dir& dir, const char* table,
       "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
       ":detect_leaks=0";
   std::vector<std::string> words = {
-      "strace",
-      "-q",
-      "-o",
-      log,
-      "-E",
-      options,
-      "-P",
-      by_name ? std::string(table) : dir.file(table).string(),
-      "-e",
-      "trace=pread64,pwrite64,fsync,newfstatat"};
+      "strace", "-q",
+      "-o",     log,
+      "-E",     options,
+      "-P",     by_name ? std::string(table) : dir.file(table).string(),
+      "-e",     "trace=pread64,pwrite64,fsync,newfstatat"};
   for (const std::string& fault : faults) {
     words.push_back("-e");
     words.push_back("inject=" + fault);
@@ -152,8 +147,7 @@ TEST(FieldmendFaults, FailedSaveLeavesLoadedOrRenamedTable) {
     GTEST_SKIP() << "strace cannot trace the programs here";
   const std::string table = table_bytes(three_fields(), "\r", " ab\x1a");
   const std::string one = with_name(table, 1, "SIZE");
-  const std::string three =
-      with_name(with_name(one, 0, "LABEL"), 2, "NAME_2");
+  const std::string three = with_name(with_name(one, 0, "LABEL"), 2, "NAME_2");
   const std::string unchanged =
       "Error: could not save t.dbf; it is unchanged.\n";
   const std::string maybe =
@@ -179,13 +173,14 @@ TEST(FieldmendFaults, FailedSaveLeavesLoadedOrRenamedTable) {
   };
   for (const bool all_three : {false, true}) {
     const std::vector<std::string> renames =
-        all_three ? std::vector<std::string>{"-r", "AREA=SIZE", "-r",
-                                             "0=LABEL", "-r", "2=NAME_2"}
+        all_three ? std::vector<std::string>{"-r",      "AREA=SIZE", "-r",
+                                             "0=LABEL", "-r",        "2=NAME_2"}
                   : std::vector<std::string>{"-r", "AREA=SIZE"};
     const std::string renamed = all_three ? three : one;
     for (const auto& c : cases) {
       SCOPED_TRACE(::testing::Message()
-                   << c.label << (all_three ? ", three fields" : ", one field"));
+                   << c.label
+                   << (all_three ? ", three fields" : ", one field"));
       scratch_dir dir(c.label);
       dir.write("t.dbf", table);
       std::vector<std::string> args = renames;
@@ -237,10 +232,10 @@ TEST(FieldmendFaults, FailedDialogSaveIsReportedAfterTheQuestion) {
     SCOPED_TRACE(c.label);
     scratch_dir dir(c.label);
     dir.write("t.dbf", table);
-    const auto r = dir.run_with(
-        "fieldmend", {"t.dbf"},
-        {.input = "0\nID\n2\nNAME_2\n\ny\n",
-         .prefix = traced(dir, "t.dbf", log_path(dir), c.faults)});
+    const auto r =
+        dir.run_with("fieldmend", {"t.dbf"},
+                     {.input = "0\nID\n2\nNAME_2\n\ny\n",
+                      .prefix = traced(dir, "t.dbf", log_path(dir), c.faults)});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     const std::string tail =
@@ -290,8 +285,7 @@ TEST(FieldmendFaults, ReadErrorOnTheHeaderEndsTheRun) {
 // call that stop names; change then runs while it is stopped, and the run
 // goes on. False when the program never stopped there.
 bool run_stopped(const scratch_dir& dir, const std::vector<std::string>& args,
-                 const std::string& stop,
-                 const std::function<void()>& change,
+                 const std::string& stop, const std::function<void()>& change,
                  kit::testing::run_result& result) {
   const std::string log = log_path(dir);
   std::vector<std::string> words =
@@ -300,8 +294,10 @@ bool run_stopped(const scratch_dir& dir, const std::vector<std::string>& args,
   words.insert(words.end(), command.begin(), command.end());
   const std::string out = (dir.path().parent_path() / "out").string();
   const std::string err = (dir.path().parent_path() / "err").string();
-  const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out_fd =
+      open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err_fd =
+      open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const pid_t tracer = kit::testing::start_child(
       {.words = words, .dir = dir.path(), .streams = {0, out_fd, err_fd}});
   close(out_fd);
@@ -344,11 +340,10 @@ TEST(FieldmendFaults, TableChangedDuringRenamesIsNotSaved) {
   if (!can_trace())
     GTEST_SKIP() << "strace cannot trace the programs here";
   const std::string table = table_bytes(three_fields());
-  const std::string in_front =
-      table_bytes({{"ID", 'N', 1, 4, 0},
-                   {"NAME", 'C', 5, 20, 0},
-                   {"AREA", 'N', 25, 12, 3},
-                   {"NAME", 'C', 37, 10, 0}});
+  const std::string in_front = table_bytes({{"ID", 'N', 1, 4, 0},
+                                            {"NAME", 'C', 5, 20, 0},
+                                            {"AREA", 'N', 25, 12, 3},
+                                            {"NAME", 'C', 37, 10, 0}});
   const std::string replacement = table_bytes(three_fields(), "\r", " zz\x1a");
   // The load reads the table header, then the descriptor area; the check
   // reads the region, then looks at the open file and at the path.
@@ -360,13 +355,16 @@ TEST(FieldmendFaults, TableChangedDuringRenamesIsNotSaved) {
     std::function<void(const scratch_dir&)> change;
     std::map<std::string, std::string> after;
   } cases[] = {
-      {"a field in front, after the load", after_load,
+      {"a field in front, after the load",
+       after_load,
        [&](const scratch_dir& dir) { dir.write("t.dbf", in_front); },
        {{"t.dbf", "file:" + in_front}}},
-      {"emptied, after the load", after_load,
+      {"emptied, after the load",
+       after_load,
        [](const scratch_dir& dir) { dir.write("t.dbf", ""); },
        {{"t.dbf", "file:"}}},
-      {"replaced by rename, after the load", after_load,
+      {"replaced by rename, after the load",
+       after_load,
        [&](const scratch_dir& dir) {
          dir.write("new.dbf", replacement);
          std::filesystem::rename(dir.file("new.dbf"), dir.file("t.dbf"));
@@ -374,7 +372,8 @@ TEST(FieldmendFaults, TableChangedDuringRenamesIsNotSaved) {
        {{"t.dbf", "file:" + replacement}}},
       // The names went into the old file, kept under another name: it gets
       // its own names back.
-      {"replaced by rename, after the check", after_check,
+      {"replaced by rename, after the check",
+       after_check,
        [&](const scratch_dir& dir) {
          std::filesystem::rename(dir.file("t.dbf"), dir.file("t.bak"));
          dir.write("new.dbf", replacement);
@@ -387,8 +386,9 @@ TEST(FieldmendFaults, TableChangedDuringRenamesIsNotSaved) {
     scratch_dir dir(c.label);
     dir.write("t.dbf", table);
     kit::testing::run_result r;
-    if (!run_stopped(dir, {"-r", "AREA=SIZE", "t.dbf"}, c.stop,
-                     [&] { c.change(dir); }, r)) {
+    if (!run_stopped(
+            dir, {"-r", "AREA=SIZE", "t.dbf"}, c.stop, [&] { c.change(dir); },
+            r)) {
       GTEST_SKIP() << "the program made no call " << c.stop
                    << " on the table here";
     }

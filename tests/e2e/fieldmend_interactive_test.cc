@@ -147,11 +147,10 @@ TEST(FieldmendInteractive, SaveKeepsRecordAppendedMeanwhile) {
 // the file holds exactly what the other program left.
 TEST(FieldmendInteractive, TableChangedWhileTheDialogWaitsIsNotSaved) {
   const std::string table = table_bytes(three_fields());
-  const std::string in_front =
-      table_bytes({{"ID", 'N', 1, 4, 0},
-                   {"NAME", 'C', 5, 20, 0},
-                   {"AREA", 'N', 25, 12, 3},
-                   {"NAME", 'C', 37, 10, 0}});
+  const std::string in_front = table_bytes({{"ID", 'N', 1, 4, 0},
+                                            {"NAME", 'C', 5, 20, 0},
+                                            {"AREA", 'N', 25, 12, 3},
+                                            {"NAME", 'C', 37, 10, 0}});
   // The same header region: only the file's identity tells it apart.
   const std::string replacement = table_bytes(three_fields(), "\r", " zz\x1a");
   struct {
@@ -160,8 +159,7 @@ TEST(FieldmendInteractive, TableChangedWhileTheDialogWaitsIsNotSaved) {
     std::string after;
   } cases[] = {
       {"rewritten with a field in front",
-       [&](const scratch_dir& dir) { dir.write("t.dbf", in_front); },
-       in_front},
+       [&](const scratch_dir& dir) { dir.write("t.dbf", in_front); }, in_front},
       {"emptied", [](const scratch_dir& dir) { dir.write("t.dbf", ""); }, ""},
       {"replaced by rename",
        [&](const scratch_dir& dir) {
@@ -190,8 +188,9 @@ TEST(FieldmendInteractive, TableChangedWhileTheDialogWaitsIsNotSaved) {
                   "Sorry, t.dbf changed while it was open.  Nothing saved.\n"));
     close(child.from_child);
     EXPECT_EQ(wait_for(child.pid), 1);
-    EXPECT_EQ(dir.entries(),
-              (std::map<std::string, std::string>{{"t.dbf", "file:" + c.after}}));
+    EXPECT_EQ(
+        dir.entries(),
+        (std::map<std::string, std::string>{{"t.dbf", "file:" + c.after}}));
   }
 }
 

@@ -18,11 +18,10 @@ namespace fieldmend::testing {
 
 class memory_table final : public table_storage {
  public:
-  explicit memory_table(std::string initial = {})
-      : bytes(std::move(initial)) {}
+  explicit memory_table(std::string initial = {}) : bytes(std::move(initial)) {}
 
-  std::string bytes;     // the file
-  bool at_path = true;   // what still_at_path answers
+  std::string bytes;    // the file
+  bool at_path = true;  // what still_at_path answers
   // The calls that fail, counted from 1 for each kind of call.
   std::set<int> failing_reads;
   std::set<int> failing_writes;
