@@ -7,6 +7,8 @@
 #include "common/utf8_io.h"
 
 #if defined(_WIN32)
+#include <windows.h>
+// windows.h comes first.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -72,10 +74,27 @@ long write_piece(int descriptor, std::int64_t offset, const char* bytes,
 
 bool flush_descriptor(int descriptor) { return _commit(descriptor) == 0; }
 
-// The C runtime opens the table without sharing the right to delete it, so
-// while it is open no other program can remove it or rename another file
-// over it: the path names it until it is closed.
-bool named_by(int, const char*) { return true; }
+// While the C runtime holds the table open without sharing the right to
+// delete it, Windows programs cannot remove it or rename another file over
+// it; programs of other systems that reach the same files still can.
+bool named_by(int descriptor, const char* path) {
+  const auto open_file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  const HANDLE named =
+      CreateFileW(kit::path_from_utf8(path).c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE)
+    return false;
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  const bool same = GetFileInformationByHandle(open_file, &first) != 0 &&
+                    GetFileInformationByHandle(named, &second) != 0 &&
+                    first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+                    first.nFileIndexHigh == second.nFileIndexHigh &&
+                    first.nFileIndexLow == second.nFileIndexLow;
+  CloseHandle(named);
+  return same;
+}
 
 bool close_descriptor(int descriptor) { return _close(descriptor) == 0; }
 
