@@ -318,10 +318,16 @@ bool run_stopped(const scratch_dir& dir, const std::vector<std::string>& args,
   if (stopped) {
     const std::string task = "/proc/" + std::to_string(tracer) + "/task/" +
                              std::to_string(tracer) + "/children";
-    const pid_t program = static_cast<pid_t>(
-        std::stol(kit::testing::read_file(task).value_or("0")));
-    change();
-    kill(program, SIGCONT);
+    const std::string children = kit::testing::read_file(task).value_or("");
+    const auto program =
+        static_cast<pid_t>(std::strtol(children.c_str(), nullptr, 10));
+    if (program > 0) {
+      change();
+      kill(program, SIGCONT);
+    } else {
+      ADD_FAILURE() << "the stopped program is not among " << task;
+      kill(tracer, SIGKILL);
+    }
   }
   result.status = kit::testing::wait_for(tracer);
   result.out = kit::testing::read_file(out).value_or("");
@@ -389,8 +395,15 @@ TEST(FieldmendFaults, TableChangedDuringRenamesIsNotSaved) {
     if (!run_stopped(
             dir, {"-r", "AREA=SIZE", "t.dbf"}, c.stop, [&] { c.change(dir); },
             r)) {
-      GTEST_SKIP() << "the program made no call " << c.stop
-                   << " on the table here";
+      // A system whose C library makes other calls for the same work cannot
+      // be stopped this way; one that makes these calls must get that far.
+      const std::string call = c.stop.substr(0, c.stop.find(':')) + "(";
+      const std::string calls =
+          kit::testing::read_file(log_path(dir)).value_or("");
+      if (calls.find(call) == std::string::npos)
+        GTEST_SKIP() << "the program makes no call " << call << " here";
+      ADD_FAILURE() << "the run did not come to " << c.stop << ":\n" << calls;
+      continue;
     }
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
