@@ -439,7 +439,9 @@ TEST(FieldmendFaults, ReadOnlyTableIsListedOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    scratch_dir dir(c.label);
+    scratch_dir dir(c.label, kit::testing::scratch_place::reachable_by_all);
+    if (!dir.reachable())
+      GTEST_SKIP() << "no folder that the unprivileged user may enter";
     dir.write("ro.dbf", table);
     ASSERT_EQ(chmod(dir.file("ro.dbf").c_str(), 0444), 0);
     const auto r =

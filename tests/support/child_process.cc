@@ -66,13 +66,19 @@ pid_t start_child(const child_setup& setup) {
   _exit(127);
 }
 
-int wait_for(pid_t pid) {
+int wait_for(pid_t pid, int* signal) {
   int status = 0;
+  if (signal != nullptr)
+    *signal = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid)
     return -1;
+  if (signal != nullptr && WIFSIGNALED(status))
+    *signal = WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int run_child(const child_setup& setup) { return wait_for(start_child(setup)); }
+int run_child(const child_setup& setup, int* signal) {
+  return wait_for(start_child(setup), signal);
+}
 
 }  // namespace kit::testing

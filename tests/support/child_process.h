@@ -34,11 +34,13 @@ struct child_setup {
 // that the caller keeps for itself must be close-on-exec.
 pid_t start_child(const child_setup& setup);
 
-// Waits for the child: its exit status, or -1 when it did not exit.
-int wait_for(pid_t pid);
+// Waits for the child: its exit status, or -1 when it did not exit. With
+// signal, the number of the signal that ended the child goes there (0 when
+// it exited).
+int wait_for(pid_t pid, int* signal = nullptr);
 
 // start_child, then wait_for; -1 when the command could not be started.
-int run_child(const child_setup& setup);
+int run_child(const child_setup& setup, int* signal = nullptr);
 
 }  // namespace kit::testing
 

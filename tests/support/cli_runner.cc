@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -53,6 +55,38 @@ int open_stream(const fs::path& path, int flags) {
   return open(path.c_str(), flags | O_CLOEXEC, 0644);
 }
 
+// Whether every folder from the root down to dir, dir included, lets other
+// users pass through: what the unprivileged user needs to reach a file there.
+bool others_may_enter(const fs::path& dir) {
+  fs::path at = fs::absolute(dir);
+  for (;;) {
+    struct stat st {};
+    if (stat(at.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+      return false;
+    if (at == at.root_path())
+      return true;
+    at = at.parent_path();
+  }
+}
+
+// A new folder in the system's temporary directory that every user may
+// enter (but only this one change), or empty when none can be had.
+fs::path folder_for_all() {
+  std::error_code ec;
+  const fs::path temp = fs::temp_directory_path(ec);
+  if (ec)
+    return {};
+  std::string pattern = (temp / "kit-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    return {};
+  const fs::path made(pattern);
+  if (chmod(made.c_str(), 0755) != 0 || !others_may_enter(made)) {
+    fs::remove_all(made, ec);
+    return {};
+  }
+  return made;
+}
+
 }  // namespace
 
 fs::path program_dir() {
@@ -93,26 +127,60 @@ std::string text_stream(std::string_view text) {
   return crlf;
 }
 
-scratch_dir::scratch_dir(std::string_view label) {
+scratch_dir::scratch_dir(std::string_view label, scratch_place place)
+    : programs_(program_dir()) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info == nullptr ? "test"
                                      : std::string(info->test_suite_name()) +
                                            "." + info->name();
   // Each build tree keeps its own cases, so two builds tested at once (the
   // optimised and the sanitizer one, or two checkouts) never share a folder.
-  const fs::path base =
-      from_environment("KIT_SCRATCH_DIR", KIT_BUILT_SCRATCH_DIR);
+  fs::path base = from_environment("KIT_SCRATCH_DIR", KIT_BUILT_SCRATCH_DIR);
+  // Only root gives runs up to the unprivileged user; a build tree in a
+  // folder closed to others (root's home, a private temporary folder) is
+  // out of that user's reach.
+  if (place == scratch_place::reachable_by_all && geteuid() == 0) {
+    base = folder_for_all();
+    reachable_ = !base.empty();
+    if (!reachable_)
+      base = fs::temp_directory_path();
+    owned_ = base;
+    programs_ = base / "programs";
+  }
   root_ = base / safe_name(test) / safe_name(label);
   work_ = root_ / "work";
-  fs::remove_all(root_);
-  fs::create_directories(work_);
+  if (owned_.empty())
+    owned_ = root_;
+  if (reachable_) {
+    fs::remove_all(root_);
+    fs::create_directories(work_);
+  }
+  // Folders made here must let the unprivileged user pass whatever the
+  // umask; the work folder's own permissions are each case's to set.
+  if (reachable_ && programs_ != program_dir()) {
+    fs::permissions(root_.parent_path(), fs::perms(0755));
+    fs::permissions(root_, fs::perms(0755));
+    fs::permissions(work_, fs::perms(0755));
+  }
 }
 
 scratch_dir::~scratch_dir() {
-  if (!::testing::Test::HasFailure()) {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+  if (!reachable_)
+    return;
+  if (::testing::Test::HasFailure()) {
+    if (owned_ != root_)
+      std::cout << "the failing case's files are kept in " << root_ << "\n";
+    return;
   }
+  std::error_code ec;
+  // A case may have left its folders closed; open them to remove them.
+  for (auto it = fs::recursive_directory_iterator(owned_, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add,
+                      ec);
+  }
+  fs::remove_all(owned_, ec);
 }
 
 fs::path scratch_dir::file(std::string_view name) const {
@@ -157,7 +225,14 @@ std::vector<std::string> scratch_dir::command(
   const fs::path link = work_ / exe;
   std::error_code ec;
   fs::remove(link, ec);
-  fs::create_symlink(program_dir() / exe, link);
+  // A copy, where the build's own programs are out of some user's reach.
+  if (programs_ != program_dir() && !fs::exists(programs_ / exe)) {
+    fs::create_directories(programs_);
+    fs::permissions(programs_, fs::perms(0755));
+    fs::copy_file(program_dir() / exe, programs_ / exe);
+    fs::permissions(programs_ / exe, fs::perms(0755));
+  }
+  fs::create_symlink(programs_ / exe, link);
 
   // An optional launcher (an emulator for cross-built programs) goes first.
   std::vector<std::string> words;
@@ -183,6 +258,10 @@ run_result scratch_dir::run_with(std::string_view program,
   const fs::path err_path = root_ / "stderr";
   write_file(in_path, options.input);
 
+  if (options.unprivileged && geteuid() == 0 && programs_ == program_dir()) {
+    ADD_FAILURE() << "a run as the unprivileged user needs a scratch_dir "
+                     "made reachable_by_all";
+  }
   child_setup setup{.words = options.prefix, .dir = work_};
   const std::vector<std::string> words = command(program, args);
   setup.words.insert(setup.words.end(), words.begin(), words.end());
@@ -201,7 +280,7 @@ run_result scratch_dir::run_with(std::string_view program,
 
   run_result result;
   if (files[0] >= 0 && files[1] >= 0 && files[2] >= 0) {
-    result.status = run_child(setup);
+    result.status = run_child(setup, &result.signal);
   } else {
     ADD_FAILURE() << "could not open the standard streams of " << program;
   }
@@ -216,14 +295,13 @@ run_result scratch_dir::run_with(std::string_view program,
 
 std::map<std::string, std::string> scratch_dir::entries() const {
   std::map<std::string, std::string> found;
-  const fs::path programs = program_dir();
   for (const fs::directory_entry& entry :
        fs::recursive_directory_iterator(work_)) {
     const std::string name = utf8_name(entry.path().lexically_relative(work_));
     const fs::file_status status = entry.symlink_status();
     if (fs::is_symlink(status)) {
       const fs::path target = fs::read_symlink(entry.path());
-      if (target.parent_path() != programs)
+      if (target.parent_path() != programs_)
         found[name] = "symlink:" + target.string();
     } else if (fs::is_regular_file(status)) {
       found[name] = "file:" + read_file(entry.path()).value_or("<unreadable>");

@@ -40,6 +40,7 @@ struct run_result {
   std::string out;
   std::string err;
   int status = -1;  // exit status, or -1 when the program did not exit
+  int signal = 0;   // the signal that ended the program, if one did
 };
 
 // How a run is started beyond its arguments; the defaults give a plain run.
@@ -52,7 +53,8 @@ struct run_options {
   std::array<bool, 3> closed{};
   // Standard output on the full device, where every write fails.
   bool full_output = false;
-  // As the unprivileged user "nobody" when the tests run as root.
+  // As the unprivileged user "nobody" when the tests run as root; the
+  // scratch directory must then be reachable_by_all.
   bool unprivileged = false;
 };
 
@@ -60,13 +62,30 @@ struct run_options {
 // run natively, without an emulator in between.
 bool full_device_usable();
 
+// Where a scratch directory is made.
+enum class scratch_place {
+  // Below the build tree, where a failing case's files stay for a look.
+  build_tree,
+  // Where runs as the unprivileged user can reach it and the programs: when
+  // the tests run as root, a fresh folder in the system's temporary
+  // directory that every user may enter, with copies of the programs in it;
+  // otherwise the runs keep this user and the build tree serves.
+  reachable_by_all,
+};
+
 class scratch_dir {
  public:
   // label names the case; it becomes part of the directory name.
-  explicit scratch_dir(std::string_view label);
+  explicit scratch_dir(std::string_view label,
+                       scratch_place place = scratch_place::build_tree);
   ~scratch_dir();
   scratch_dir(const scratch_dir&) = delete;
   scratch_dir& operator=(const scratch_dir&) = delete;
+
+  // False when a place reachable by all was asked for and none could be had
+  // (a temporary directory that other users cannot enter); runs as the
+  // unprivileged user cannot work here, and the case should be skipped.
+  bool reachable() const { return reachable_; }
 
   // The working directory of the programs run here.
   const std::filesystem::path& path() const { return work_; }
@@ -109,8 +128,14 @@ class scratch_dir {
   std::map<std::string, std::string> entries() const;
 
  private:
+  // The folder to remove at the end: root_, or the temporary folder that
+  // holds it.
+  std::filesystem::path owned_;
   std::filesystem::path root_;
   std::filesystem::path work_;
+  // Where ./program points: the build's programs, or copies of them.
+  std::filesystem::path programs_;
+  bool reachable_ = true;
 };
 
 }  // namespace kit::testing
