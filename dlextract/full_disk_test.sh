@@ -35,7 +35,8 @@ cp big.html big.html.out "$aside/"
 "$program" big.html >"$aside/out.txt" 2>"$aside/err.txt"
 status=$?
 [ "$status" -eq 1 ] || fail "full disk: status $status, expected 1"
-printf 'Error: could not write output file big.html.out\n' >"$aside/expected_err.txt"
+printf 'Error: could not write output file big.html.out\nReason: No space left on device\n' \
+  >"$aside/expected_err.txt"
 cmp -s "$aside/err.txt" "$aside/expected_err.txt" ||
   fail "full disk: stderr was '$(cat "$aside/err.txt")'"
 [ -s "$aside/out.txt" ] && fail "full disk: something on stdout"

@@ -28,27 +28,34 @@ int main(int argc, char** argv) {
     kit::write_load_failure(stderr, input.status, args.input_path);
     return 1;
   }
+  // A file that shrank to nothing after its length was told is as empty as
+  // one that never held a byte: an empty result must not replace an output.
+  if (input.size == 0) {
+    kit::write_load_failure(stderr, kit::load_status::empty, args.input_path);
+    return 1;
+  }
   const dlextract::list_window window =
       dlextract::find_list_window(input.text.get(), input.size);
   const std::string_view extracted =
       dlextract::strip_markup(input.text.get(), window);
 
   const std::string output_name = dlextract::output_name(args.input_path);
-  switch (dlextract::save_output(output_name.c_str(), extracted)) {
+  const dlextract::save_result saved =
+      dlextract::save_output(output_name.c_str(), extracted);
+  switch (saved.status) {
     case dlextract::save_status::ok:
       return 0;
-    case dlextract::save_status::refused:
-      std::fprintf(stderr, "Error: could not open output file %s\n",
-                   output_name.c_str());
-      return 1;
     case dlextract::save_status::cannot_create:
       std::fprintf(stderr, "Error: could not create output file %s\n",
                    output_name.c_str());
-      return 1;
+      break;
     case dlextract::save_status::cannot_write:
       std::fprintf(stderr, "Error: could not write output file %s\n",
                    output_name.c_str());
-      return 1;
+      break;
   }
+  // The reason goes on a line of its own, so the line before it stays the
+  // one that scripts already look for.
+  std::fprintf(stderr, "Reason: %s\n", saved.reason.c_str());
   return 1;
 }

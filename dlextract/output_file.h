@@ -2,14 +2,17 @@
 // extraction is complete.
 //
 // The extracted bytes stay owned by the caller; these operations only pass
-// them to the file. The output is written into a new temporary file beside
-// the output name ("page.html.out.unfinished-" and six random characters)
-// and renamed over it only when every byte is in, so the name always holds
-// either the earlier file or the whole new result.
+// them to the file. As a rule the bytes go into a new temporary file beside
+// the output name, which is flushed to the disk and then renamed over the
+// name, so the name holds either the earlier file or the whole new result,
+// a crash of the machine included; where the system allows, that file has no
+// name until its bytes are on the disk, so a killed run leaves nothing
+// behind. Where a rename would lose what the earlier file had (its other
+// names, its owner, a mount on it, a folder that takes no new files), the
+// bytes are written over the earlier file in place instead.
 #ifndef DLEXTRACT_OUTPUT_FILE_H_
 #define DLEXTRACT_OUTPUT_FILE_H_
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -18,23 +21,32 @@ namespace dlextract {
 // Returns the input path followed by ".out", for a path of any length.
 std::string output_name(std::string_view input_path);
 
-// Writes bytes to file and closes it; the file is closed on every path.
-// Returns false when the write or the close failed.
-// Requires: file open for binary writing.
-bool write_and_close(std::FILE* file, std::string_view bytes);
+// Writes every byte to the open file descriptor fd.
+// Returns false, with errno set, when a write failed.
+bool write_all(int fd, std::string_view bytes);
 
 enum class save_status {
   ok,
-  refused,        // the name holds a directory, FIFO or device: left alone
-  cannot_create,  // no temporary file, or the name is write-protected
-  cannot_write,   // writing, closing or renaming failed; temporary removed
+  // Nothing was written: the name holds a directory, FIFO, device or
+  // socket, or a write-protected file, or the folder refuses the file.
+  cannot_create,
+  // Writing, flushing or renaming failed. A replacement by rename leaves
+  // the earlier file as it was, unless only the flush of the folder failed;
+  // a write in place may have changed it.
+  cannot_write,
 };
 
-// Replaces whatever regular file or symbolic link is called name with a new
-// file holding exactly bytes, with the permissions a newly created file
-// gets. A symbolic link is replaced itself; its target is never written.
-// On every status but ok, the file called name is as it was.
-save_status save_output(const char* name, std::string_view bytes);
+struct save_result {
+  save_status status = save_status::ok;
+  // Why the save failed, in the system's words; empty on ok.
+  std::string reason{};
+};
+
+// Makes the file called name hold exactly bytes, following the rules above.
+// An earlier file's permissions are kept; a new file gets those a newly
+// created file gets. A symbolic link at name is replaced itself; its target
+// is never written.
+save_result save_output(const char* name, std::string_view bytes);
 
 }  // namespace dlextract
 

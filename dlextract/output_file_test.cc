@@ -9,9 +9,15 @@
 #include <string>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <iostream>
+#include <vector>
 #endif
 
 #include "tests/support/cli_runner.h"
@@ -36,7 +42,9 @@ class OutputFile : public ::testing::Test {
     return found;
   }
 
-  kit::testing::scratch_dir scratch_{"output_file"};
+  // Reachable by all: some cases save as the unprivileged user.
+  kit::testing::scratch_dir scratch_{
+      "output_file", kit::testing::scratch_place::reachable_by_all};
   const fs::path dir_ = scratch_.path();
 };
 
@@ -52,14 +60,14 @@ TEST_F(OutputFile, ReplacesAnExistingFileWithExactlyTheBytes) {
   const fs::path name = dir_ / "page.html.out";
   std::ofstream(name, std::ios::binary) << "an older and longer content";
   const std::string bytes = "a\0b\r\n\xFF"s;
-  EXPECT_EQ(save_output(name.string().c_str(), bytes), save_status::ok);
+  EXPECT_EQ(save_output(name.string().c_str(), bytes).status, save_status::ok);
   EXPECT_EQ(content(name), bytes);
   EXPECT_EQ(names(), std::set<std::string>{"page.html.out"});
 }
 
 TEST_F(OutputFile, WritesAnEmptyFile) {
   const fs::path name = dir_ / "empty.out";
-  EXPECT_EQ(save_output(name.string().c_str(), ""), save_status::ok);
+  EXPECT_EQ(save_output(name.string().c_str(), "").status, save_status::ok);
   ASSERT_TRUE(fs::exists(name));
   EXPECT_EQ(fs::file_size(name), 0u);
   EXPECT_EQ(names(), std::set<std::string>{"empty.out"});
@@ -69,14 +77,16 @@ TEST_F(OutputFile, NameAtTheLongestADirectoryEntryMayHave) {
   const std::string base(251, 'n');
   const fs::path name = dir_ / (base + ".out");
   ASSERT_EQ(name.filename().string().size(), 255u);
-  EXPECT_EQ(save_output(name.string().c_str(), "x"), save_status::ok);
+  EXPECT_EQ(save_output(name.string().c_str(), "x").status, save_status::ok);
   EXPECT_EQ(content(name), "x");
   EXPECT_EQ(names(), std::set<std::string>{base + ".out"});
 }
 
 TEST_F(OutputFile, ReportsANameThatCannotBeCreated) {
-  EXPECT_EQ(save_output((dir_ / "missing" / "x.out").string().c_str(), "x"),
-            save_status::cannot_create);
+  const save_result r =
+      save_output((dir_ / "missing" / "x.out").string().c_str(), "x");
+  EXPECT_EQ(r.status, save_status::cannot_create);
+  EXPECT_EQ(r.reason, "No such file or directory");
   EXPECT_TRUE(names().empty());
 }
 
@@ -84,7 +94,9 @@ TEST_F(OutputFile, RefusesADirectoryAndLeavesItAlone) {
   const fs::path name = dir_ / "taken.out";
   fs::create_directory(name);
   std::ofstream(name / "inside", std::ios::binary) << "kept";
-  EXPECT_EQ(save_output(name.string().c_str(), "x"), save_status::refused);
+  const save_result r = save_output(name.string().c_str(), "x");
+  EXPECT_EQ(r.status, save_status::cannot_create);
+  EXPECT_EQ(r.reason, "Is a directory");
   EXPECT_TRUE(fs::is_directory(name));
   EXPECT_EQ(content(name / "inside"), "kept");
   EXPECT_EQ(names(), std::set<std::string>{"taken.out"});
@@ -95,7 +107,9 @@ TEST_F(OutputFile, RefusesAFifoWithoutOpeningIt) {
   const fs::path name = dir_ / "pipe.out";
   ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
   // Opening it for writing would wait here for a reader that never comes.
-  EXPECT_EQ(save_output(name.c_str(), "x"), save_status::refused);
+  const save_result r = save_output(name.c_str(), "x");
+  EXPECT_EQ(r.status, save_status::cannot_create);
+  EXPECT_EQ(r.reason, "Is a FIFO");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(name)));
   EXPECT_EQ(names(), std::set<std::string>{"pipe.out"});
 }
@@ -119,7 +133,7 @@ TEST_F(OutputFile, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
     const fs::path name = dir_ / "page.out";
     fs::create_symlink(c.target, name);
 
-    EXPECT_EQ(save_output(name.c_str(), "new"), save_status::ok);
+    EXPECT_EQ(save_output(name.c_str(), "new").status, save_status::ok);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
     EXPECT_EQ(content(name), "new");
     EXPECT_EQ(content(dir_ / "other.txt"), "precious");
@@ -130,32 +144,52 @@ TEST_F(OutputFile, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
   }
 }
 
-TEST_F(OutputFile, GivesTheModeOfANewlyCreatedFile) {
-  const mode_t saved = umask(027);
-  const fs::path fresh = dir_ / "fresh.out";
-  const fs::path earlier = dir_ / "earlier.out";
-  std::ofstream(earlier, std::ios::binary) << "old";
-  ASSERT_EQ(chmod(earlier.c_str(), 0604), 0);
-  EXPECT_EQ(save_output(fresh.c_str(), "x"), save_status::ok);
-  EXPECT_EQ(save_output(earlier.c_str(), "x"), save_status::ok);
-  umask(saved);
+struct stat stat_of(const fs::path& path) {
   struct stat st {};
-  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  ASSERT_EQ(stat(earlier.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
 }
+
+TEST_F(OutputFile, KeepsThePermissionsOfAnEarlierFile) {
+  const struct {
+    const char* label;
+    int earlier_mode;  // -1: no earlier file
+    mode_t expected;
+  } cases[] = {
+      {"new file: what the umask leaves", -1, 0640},
+      {"mode 600", 0600, 0600},
+      {"mode 604", 0604, 0604},
+      {"mode 755", 0755, 0755},
+  };
+  const mode_t saved = umask(027);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path name = dir_ / "page.out";
+    fs::remove(name);
+    if (c.earlier_mode >= 0) {
+      std::ofstream(name, std::ios::binary) << "old";
+      ASSERT_EQ(chmod(name.c_str(), static_cast<mode_t>(c.earlier_mode)), 0);
+    }
+    EXPECT_EQ(save_output(name.c_str(), "x").status, save_status::ok);
+    EXPECT_EQ(stat_of(name).st_mode & 07777, c.expected);
+    EXPECT_EQ(content(name), "x");
+  }
+  umask(saved);
+  EXPECT_EQ(names(), std::set<std::string>{"page.out"});
+}
+
+constexpr uid_t nobody = 65534;
 
 // The superuser may write every file, so for it the save runs in a child
 // that has given up its privileges for those of "nobody".
 save_status save_unprivileged(const fs::path& name, std::string_view bytes) {
   if (geteuid() != 0)
-    return save_output(name.c_str(), bytes);
+    return save_output(name.c_str(), bytes).status;
   const pid_t child = fork();
   if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0)
+    if (setgid(nobody) != 0 || setuid(nobody) != 0)
       _exit(100);
-    _exit(static_cast<int>(save_output(name.c_str(), bytes)));
+    _exit(static_cast<int>(save_output(name.c_str(), bytes).status));
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -164,6 +198,8 @@ save_status save_unprivileged(const fs::path& name, std::string_view bytes) {
 }
 
 TEST_F(OutputFile, KeepsAWriteProtectedFile) {
+  if (!scratch_.reachable())
+    GTEST_SKIP() << "no folder that the unprivileged user may enter";
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   const fs::path name = dir_ / "kept.out";
   std::ofstream(name, std::ios::binary) << "old";
@@ -172,29 +208,139 @@ TEST_F(OutputFile, KeepsAWriteProtectedFile) {
   EXPECT_EQ(content(name), "old");
   EXPECT_EQ(names(), std::set<std::string>{"kept.out"});
 }
-#endif
 
-TEST(WriteAndClose, ReportsAStreamThatCannotBeWritten) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
-  if (full == nullptr)
+// Where a rename would part the output from what the earlier file had, the
+// new bytes go into that file itself: the same file (device and inode) holds
+// them afterwards, with its owner, group and mode.
+struct in_place_case {
+  const char* label;
+  // Sets up the folder and the earlier page.out; returns why the case
+  // cannot be made here, or nullptr.
+  std::function<const char*(const fs::path& dir)> prepare;
+  bool unprivileged;
+  bool in_place;
+  std::set<std::string> names;
+};
+
+TEST_F(OutputFile, WritesInPlaceWhereARenameWouldLoseSomething) {
+  if (!scratch_.reachable())
+    GTEST_SKIP() << "no folder that the unprivileged user may enter";
+  const bool root = geteuid() == 0;
+  // The file a run as the unprivileged user finds as its own.
+  const auto own_file = [root](const fs::path& file) {
+    std::ofstream(file, std::ios::binary) << "an earlier and longer output";
+    return !root || chown(file.c_str(), nobody, nobody) == 0;
+  };
+  const std::vector<in_place_case> cases = {
+      {"a second link",
+       [&](const fs::path& d) -> const char* {
+         own_file(d / "page.out");
+         fs::create_hard_link(d / "page.out", d / "second name");
+         return nullptr;
+       },
+       false,
+       true,
+       {"page.out", "second name"}},
+      {"a folder that refuses new files",
+       [&](const fs::path& d) -> const char* {
+         own_file(d / "page.out");
+         chmod(d.c_str(), 0555);
+         return nullptr;
+       },
+       true,
+       true,
+       {"page.out"}},
+      {"another user's file, writable by all, in a sticky folder",
+       [&](const fs::path& d) -> const char* {
+         if (!root)
+           return "only root can give a file to another user";
+         std::ofstream(d / "page.out", std::ios::binary) << "earlier output";
+         chmod((d / "page.out").c_str(), 0666);
+         chmod(d.c_str(), 01777);
+         return nullptr;
+       },
+       true,
+       true,
+       {"page.out"}},
+      {"another user's file, written by root",
+       [&](const fs::path& d) -> const char* {
+         if (!root)
+           return "only root can give a file to another user";
+         own_file(d / "page.out");
+         return nullptr;
+       },
+       false,
+       true,
+       {"page.out"}},
+      {"the user's own file: renamed, its group kept",
+       [&](const fs::path& d) -> const char* {
+         std::ofstream(d / "page.out", std::ios::binary) << "earlier";
+         if (!root)
+           return nullptr;
+         return chown((d / "page.out").c_str(), 0, nobody) == 0
+                    ? nullptr
+                    : "the group cannot be changed";
+       },
+       false,
+       false,
+       {"page.out"}},
+  };
+  for (const in_place_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::permissions(dir_, fs::perms(0755));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    if (const char* why_not = c.prepare(dir_); why_not != nullptr) {
+      std::cout << "not run here: " << c.label << ": " << why_not << "\n";
+      continue;
+    }
+    const fs::path name = dir_ / "page.out";
+    const struct stat before = stat_of(name);
+    const save_status status = c.unprivileged
+                                   ? save_unprivileged(name, "new")
+                                   : save_output(name.c_str(), "new").status;
+    EXPECT_EQ(status, save_status::ok);
+    const struct stat after = stat_of(name);
+    EXPECT_EQ(content(name), "new");
+    EXPECT_EQ(after.st_ino == before.st_ino, c.in_place);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(names(), c.names);
+  }
+}
+
+TEST_F(OutputFile, ANewFileInAFolderThatRefusesItIsNotCreated) {
+  if (!scratch_.reachable())
+    GTEST_SKIP() << "no folder that the unprivileged user may enter";
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  EXPECT_EQ(save_unprivileged(dir_ / "page.out", "x"),
+            save_status::cannot_create);
+  EXPECT_TRUE(names().empty());
+}
+
+TEST(WriteAll, ReportsAFileThatCannotBeWritten) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0)
     GTEST_SKIP() << "no /dev/full on this system";
-  EXPECT_FALSE(write_and_close(full, "a few bytes"));
-  full = std::fopen("/dev/full", "wb");
-  ASSERT_NE(full, nullptr);
-  EXPECT_FALSE(write_and_close(full, std::string(1 << 20, 'x')));
+  EXPECT_FALSE(write_all(full, "a few bytes"));
+  EXPECT_EQ(errno, ENOSPC);
+  close(full);
 }
 
-TEST(WriteAndClose, SucceedsOnAWritableStream) {
-  std::FILE* sink = std::fopen(
-#if defined(_WIN32)
-      "NUL",
-#else
-      "/dev/null",
-#endif
-      "wb");
-  ASSERT_NE(sink, nullptr);
-  EXPECT_TRUE(write_and_close(sink, std::string(1 << 20, 'x')));
+TEST_F(OutputFile, WriteAllWritesEveryByte) {
+  const fs::path name = dir_ / "all";
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  std::string bytes(3 << 20, 'x');
+  bytes[1 << 20] = '\0';
+  EXPECT_TRUE(write_all(fd, bytes));
+  close(fd);
+  EXPECT_EQ(content(name), bytes);
 }
+#endif
 
 }  // namespace
 }  // namespace dlextract

@@ -105,7 +105,8 @@ TEST(DlextractCli, UsageAndErrorsWriteOneLineAndNoOutputFile) {
        .args = {"page.html"},
        .directories = {"page.html.out"},
        .files = {{"page.html", "<DL>x</DL>"}},
-       .err = "Error: could not open output file page.html.out\n",
+       .err = "Error: could not create output file page.html.out\n"
+              "Reason: Is a directory\n",
        .status = 1},
   };
   run_cases("dlextract", cases);
@@ -126,24 +127,24 @@ struct output_name_case {
 TEST(DlextractCli, OutputNameHoldingALinkOrASpecialFile) {
   const std::string page = "x<DL><dt><em>T</em><dd>d</DL>y";
   const std::string refused =
-      "Error: could not open output file page.html.out\n";
+      "Error: could not create output file page.html.out\nReason: ";
   const std::vector<output_name_case> cases = {
       {"FIFO",
        [](const scratch_dir& d) {
          return mkfifo(d.file("page.html.out").c_str(), 0600) == 0;
        },
-       refused, 1, true},
+       refused + "Is a FIFO\n", 1, true},
       {"directory",
        [](const scratch_dir& d) {
          return fs::create_directory(d.file("page.html.out"));
        },
-       refused, 1, false},
+       refused + "Is a directory\n", 1, false},
       {"character device",
        [](const scratch_dir& d) {
          return mknod(d.file("page.html.out").c_str(), S_IFCHR | 0666,
                       makedev(1, 3)) == 0;
        },
-       refused, 1, true},
+       refused + "Is a device\n", 1, true},
       {"symlink to another file",
        [](const scratch_dir& d) {
          d.write("other.txt", "precious");
@@ -197,8 +198,15 @@ TEST(DlextractCli, OutputNameTooLongForADirectoryEntry) {
   dir.write(input, "<DL>x</DL>");
   const auto before = dir.entries();
   const kit::testing::run_result r = dir.run("dlextract", {input});
-  EXPECT_EQ(r.err, text_stream("Error: could not create output file " + input +
-                               ".out\n"));
+  const std::string first_line =
+      "Error: could not create output file " + input + ".out\n";
+  if (windows_programs()) {
+    // The reason comes in the emulated system's own words.
+    EXPECT_TRUE(r.err.starts_with(text_stream(first_line + "Reason: ")))
+        << r.err;
+  } else {
+    EXPECT_EQ(r.err, first_line + "Reason: File name too long\n");
+  }
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(dir.entries(), before);
 }

@@ -66,7 +66,8 @@ TEST(ClosedStreams, NoFileTakesTheirPlace) {
         .args = {"page.html"},
         .directories = {"page.html.out"},
         .files = {{"page.html", page}},
-        .err = "Error: could not open output file page.html.out\n",
+        .err = "Error: could not create output file page.html.out\n"
+               "Reason: Is a directory\n",
         .status = 1}},
   };
   for (const auto& [program, open_run] : cases) {
