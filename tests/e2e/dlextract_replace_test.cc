@@ -140,6 +140,8 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
     dir.write("page.html", page);
     dir.write("page.html.out", earlier);
     chmod(dir.file("page.html.out").c_str(), 0644);
+    // The link to the program, made before a case closes the folder.
+    dir.command("dlextract", {});
     if (const char* why_not = c.prepare(dir); why_not != nullptr) {
       std::cout << "not run here: " << c.label << ": " << why_not << "\n";
       continue;
@@ -175,6 +177,7 @@ TEST(DlextractReplace, AFolderThatTakesNoNewFileGetsNoNewOutput) {
   if (!dir.reachable())
     GTEST_SKIP() << "no folder that the unprivileged user may enter";
   dir.write("page.html", page);
+  dir.command("dlextract", {});
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   const run_result r =
       dir.run_with("dlextract", {"page.html"}, {.unprivileged = true});

@@ -224,6 +224,9 @@ std::vector<std::string> scratch_dir::command(
   const std::string exe = std::string(program) + env_or_empty("KIT_EXE_SUFFIX");
   const fs::path link = work_ / exe;
   std::error_code ec;
+  // Made once, so that a case may close the folder to new entries after it.
+  if (fs::read_symlink(link, ec) == programs_ / exe)
+    return launcher_words(exe, args);
   fs::remove(link, ec);
   // A copy, where the build's own programs are out of some user's reach.
   if (programs_ != program_dir() && !fs::exists(programs_ / exe)) {
@@ -233,7 +236,11 @@ std::vector<std::string> scratch_dir::command(
     fs::permissions(programs_ / exe, fs::perms(0755));
   }
   fs::create_symlink(programs_ / exe, link);
+  return launcher_words(exe, args);
+}
 
+std::vector<std::string> scratch_dir::launcher_words(
+    const std::string& exe, const std::vector<std::string>& args) {
   // An optional launcher (an emulator for cross-built programs) goes first.
   std::vector<std::string> words;
   std::istringstream launcher(env_or_empty("KIT_LAUNCHER"));

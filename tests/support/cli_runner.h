@@ -106,7 +106,8 @@ class scratch_dir {
 
   // Makes program reachable here as ./program and returns the words that
   // start it with args: the emulator first when there is one. For tests that
-  // start the program themselves.
+  // start the program themselves, and for cases that close the folder to new
+  // entries: called before, it makes the link the runs need.
   std::vector<std::string> command(std::string_view program,
                                    const std::vector<std::string>& args) const;
 
@@ -128,6 +129,10 @@ class scratch_dir {
   std::map<std::string, std::string> entries() const;
 
  private:
+  // The words that start ./exe with args.
+  static std::vector<std::string> launcher_words(
+      const std::string& exe, const std::vector<std::string>& args);
+
   // The folder to remove at the end: root_, or the temporary folder that
   // holds it.
   std::filesystem::path owned_;
