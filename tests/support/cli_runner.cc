@@ -79,7 +79,7 @@ fs::path folder_for_all() {
   std::string pattern = (temp / "kit-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
     return {};
-  const fs::path made(pattern);
+  fs::path made(pattern);
   if (chmod(made.c_str(), 0755) != 0 || !others_may_enter(made)) {
     fs::remove_all(made, ec);
     return {};
