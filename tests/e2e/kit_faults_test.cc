@@ -42,12 +42,9 @@ bool can_inject() {
   return usable;
 }
 
-// strace with one fault, its trace discarded. With a path, only the calls
-// on that file count and are hit. strace counts the calls of each thread
-// apart; without every_thread, only the main thread's calls are hit.
-std::vector<std::string> inject(const std::vector<std::string>& faults,
-                                const std::string& path = {},
-                                bool every_thread = true) {
+// strace writing its trace to trace_file, then the words in after.
+std::vector<std::string> traced(const std::string& trace_file,
+                                const std::vector<std::string>& after) {
   // The leak checker of a sanitizer build cannot work under a tracer; the
   // untraced runs of the other tests check for leaks.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -55,8 +52,19 @@ std::vector<std::string> inject(const std::vector<std::string>& faults,
       "ASAN_OPTIONS=" +
       (sanitizer == nullptr ? std::string() : std::string(sanitizer) + ":") +
       "detect_leaks=0";
-  std::vector<std::string> words = {"strace",    "-qq", "-o",
-                                    "/dev/null", "-E",  no_leak_check};
+  std::vector<std::string> words = {"strace",   "-qq", "-o",
+                                    trace_file, "-E",  no_leak_check};
+  words.insert(words.end(), after.begin(), after.end());
+  return words;
+}
+
+// strace with faults, its trace discarded. With a path, only the calls on
+// that file count and are hit. strace counts the calls of each thread apart;
+// without every_thread, only the main thread's calls are hit.
+std::vector<std::string> inject(const std::vector<std::string>& faults,
+                                const std::string& path = {},
+                                bool every_thread = true) {
+  std::vector<std::string> words;
   for (const std::string& fault : faults) {
     words.push_back("-e");
     words.push_back("inject=" + fault);
@@ -67,7 +75,7 @@ std::vector<std::string> inject(const std::vector<std::string>& faults,
     words.push_back("-P");
     words.push_back(path);
   }
-  return words;
+  return traced("/dev/null", words);
 }
 
 std::string repeated(const std::string& line, int times) {
@@ -187,9 +195,9 @@ std::string refuse_unnamed_file() {
   scratch_dir probe("finding the open of the unnamed file");
   probe.write("page.html", page);
   const std::string trace = probe.file("trace").string();
-  const kit::testing::run_result r = probe.run_with(
-      "dlextract", {"page.html"},
-      {.prefix = {"strace", "-qq", "-o", trace, "-e", "trace=openat"}});
+  const kit::testing::run_result r =
+      probe.run_with("dlextract", {"page.html"},
+                     {.prefix = traced(trace, {"-e", "trace=openat"})});
   EXPECT_EQ(r.status, 0);
   int opens = 0;
   std::istringstream lines(read_file(trace).value_or(""));
@@ -432,8 +440,9 @@ TEST(OutputFaults, FlushBeforeTheRenameAndTheFolderAfter) {
   const std::string trace = dir.file("trace").string();
   const kit::testing::run_result r = dir.run_with(
       "dlextract", {"page.html"},
-      {.prefix = {"strace", "-f", "-qq", "-o", trace, "-e",
-                  "trace=fsync,fdatasync,rename,renameat,renameat2"}});
+      {.prefix = traced(trace, {"-f", "-e",
+                                "trace=fsync,fdatasync,rename,renameat,"
+                                "renameat2"})});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("page.html.out"), "@@Td");
   // What each traced call was, in order: "flush" or "rename", with its
