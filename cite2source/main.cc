@@ -2,8 +2,9 @@
 // file, one reference per line or, with -p, one per paragraph.
 #include <cstdio>
 
+#include "cite2source/citation.h"
 #include "cite2source/command_line.h"
-#include "cite2source/conversion.h"
+#include "cite2source/reference_reader.h"
 #include "common/block_writer.h"
 #include "common/program.h"
 #include "common/whole_file.h"
@@ -35,11 +36,15 @@ int main(int argc, char** argv) {
   // streams lead to one file it stands before the blocks still held.
   kit::block_writer warnings(stderr);
   warnings.set_interactive(true);
-  cite2source::convert_text(
-      input.text.get(), input.size,
-      args.paragraphs ? cite2source::reference_layout::paragraphs
-                      : cite2source::reference_layout::lines,
-      cite2source::plan_conversion(input.size, stdout, stderr), out, warnings);
+  auto convert = [&out, &warnings](char* reference) {
+    cite2source::convert_reference(reference, out, warnings);
+  };
+  const cite2source::reference_handler hand_over(convert);
+  cite2source::scan_references(input.text.get(),
+                               args.paragraphs
+                                   ? cite2source::reference_layout::paragraphs
+                                   : cite2source::reference_layout::lines,
+                               hand_over);
 
   return kit::finish_output(out, stderr, 0);
 }

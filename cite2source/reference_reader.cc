@@ -1,6 +1,5 @@
 #include "cite2source/reference_reader.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/char_class.h"
@@ -17,7 +16,7 @@ char* line_end(char* p) {
 
 }  // namespace
 
-char* scan_line_references(char* text, const reference_handler& hand_over) {
+void scan_line_references(char* text, const reference_handler& hand_over) {
   char* p = text;
   while (*p != '\0') {
     while (kit::is_space(*p))
@@ -33,11 +32,9 @@ char* scan_line_references(char* text, const reference_handler& hand_over) {
     hand_over(p);
     p = e;
   }
-  return p;
 }
 
-char* scan_paragraph_references(char* text,
-                                const reference_handler& hand_over) {
+void scan_paragraph_references(char* text, const reference_handler& hand_over) {
   // The paragraph being joined runs from joined to out; null when none is.
   // A line's end is at least one byte, the line feed, so the joiner always
   // fits in front of the next line and out never passes the reading position.
@@ -73,32 +70,15 @@ char* scan_paragraph_references(char* text,
     *out = '\0';
     hand_over(joined);
   }
-  return p;
 }
 
-char* scan_references(char* text, reference_layout layout,
-                      const reference_handler& hand_over) {
-  return layout == reference_layout::paragraphs
-             ? scan_paragraph_references(text, hand_over)
-             : scan_line_references(text, hand_over);
-}
-
-char* find_cut(char* from, char* end, reference_layout layout) {
-  auto* lf = static_cast<char*>(
-      std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-  if (layout == reference_layout::lines)
-    return lf;
-  // A blank line ends the paragraph before it whatever came before, so the
-  // scan behind it starts as a fresh one does.
-  while (lf != nullptr) {
-    char* const line = lf + 1;
-    lf = static_cast<char*>(
-        std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
-    if (lf != nullptr &&
-        std::all_of(line, lf, [](char c) { return kit::is_space(c); }))
-      return lf;
+void scan_references(char* text, reference_layout layout,
+                     const reference_handler& hand_over) {
+  if (layout == reference_layout::paragraphs) {
+    scan_paragraph_references(text, hand_over);
+  } else {
+    scan_line_references(text, hand_over);
   }
-  return nullptr;
 }
 
 }  // namespace cite2source

@@ -36,27 +36,20 @@ class reference_handler {
 enum class reference_layout { lines, paragraphs };
 
 // Hands each non-blank line of text over, indentation and trailing
-// whitespace removed. Returns the NUL that ended the scan.
+// whitespace removed.
 // Requires: text writable and NUL-terminated.
-char* scan_line_references(char* text, const reference_handler& hand_over);
+void scan_line_references(char* text, const reference_handler& hand_over);
 
 // Hands each paragraph of text over, its lines joined with single blanks.
 // The joined paragraph begins where its first line does and is never longer
 // than its lines, so it is written over them; the text after the paragraph is
-// untouched when it is handed over. Returns the NUL that ended the scan.
+// untouched when it is handed over.
 // Requires: text writable and NUL-terminated.
-char* scan_paragraph_references(char* text, const reference_handler& hand_over);
+void scan_paragraph_references(char* text, const reference_handler& hand_over);
 
 // The scan of layout.
-char* scan_references(char* text, reference_layout layout,
-                      const reference_handler& hand_over);
-
-// A line feed at or after from, before end, at which the text can be cut in
-// two: with a NUL written over it, scanning the text and then the text behind
-// it hands over what one scan of the whole would, as long as no NUL comes
-// before it. In paragraph mode it ends a blank line. Null when there is none.
-// Requires: [from, end) readable.
-char* find_cut(char* from, char* end, reference_layout layout);
+void scan_references(char* text, reference_layout layout,
+                     const reference_handler& hand_over);
 
 }  // namespace cite2source
 

@@ -163,54 +163,5 @@ TEST(ScanParagraphReferences, LeavesTheUnreadTextAloneUntilItsTurn) {
   EXPECT_EQ(rests[1].substr(2, 3), "C D");
 }
 
-TEST(ScanReferences, ReturnsTheNulThatEndedTheScan) {
-  for (const reference_layout layout :
-       {reference_layout::lines, reference_layout::paragraphs}) {
-    std::string text("One\n\nTwo\n\0Three\n", 16);
-    auto ignore = [](char*) {};
-    const reference_handler hand_over(ignore);
-    EXPECT_EQ(scan_references(text.data(), layout, hand_over), text.data() + 9);
-  }
-}
-
-TEST(FindCut, AfterALineOrABlankLine) {
-  struct cut_case {
-    const char* label;
-    std::string text;
-    std::size_t from;
-    reference_layout layout;
-    // Offset of the line feed to cut at; npos for none.
-    std::size_t cut;
-  };
-  constexpr std::size_t none = std::string::npos;
-  const reference_layout lines = reference_layout::lines;
-  const reference_layout paragraphs = reference_layout::paragraphs;
-  const cut_case cases[] = {
-      {"line: the next line feed", "ab\ncd\nef", 1, lines, 2},
-      {"line: a line feed at from", "ab\ncd\n", 2, lines, 2},
-      {"line: none left", "ab\ncd", 3, lines, none},
-      {"paragraph: an empty line", "a\nb\n\nc\n", 0, paragraphs, 4},
-      {"paragraph: whitespace of every kind is blank",
-       "a\nb\n \t\r\x0b\x0c\nc\n", 0, paragraphs, 9},
-      {"paragraph: the line holding from does not count", "\n\nx\n", 1,
-       paragraphs, none},
-      {"paragraph: a line with text is no blank line", "a\n x \nb\n", 0,
-       paragraphs, none},
-      {"paragraph: a blank line without line feed does not count", "a\nb\n  ",
-       0, paragraphs, none},
-  };
-  for (const cut_case& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::string text = c.text;
-    char* const cut =
-        find_cut(text.data() + c.from, text.data() + text.size(), c.layout);
-    if (c.cut == none) {
-      EXPECT_EQ(cut, nullptr);
-    } else {
-      EXPECT_EQ(cut, text.data() + c.cut);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace cite2source
