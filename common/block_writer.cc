@@ -3,7 +3,6 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -11,10 +10,10 @@ namespace kit {
 
 void block_writer::write_slow(std::string_view bytes) {
   drain();
-  if (bytes.size() >= room_) {
+  if (bytes.size() >= capacity) {
     emit(bytes);
   } else {
-    bytes.copy(buffer_, bytes.size());
+    bytes.copy(buffer_.data(), bytes.size());
     used_ = bytes.size();
   }
 }
@@ -26,17 +25,13 @@ void block_writer::emit(std::string_view bytes) {
     sink_->append(bytes);
     return;
   }
-  if (block_sink_ != nullptr) {
-    block_sink_->take(bytes);
-    return;
-  }
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
     failed_ = true;
   }
 }
 
 void block_writer::drain() {
-  emit(std::string_view(buffer_, used_));
+  emit(std::string_view(buffer_.data(), used_));
   used_ = 0;
 }
 
@@ -54,22 +49,6 @@ bool is_terminal(std::FILE* stream) {
   return _isatty(_fileno(stream)) != 0;
 #else
   return isatty(fileno(stream)) != 0;
-#endif
-}
-
-bool share_a_file(std::FILE* a, std::FILE* b) {
-#if defined(_WIN32)
-  // Without a cheap identity to compare, assume the worst.
-  (void)a;
-  (void)b;
-  return true;
-#else
-  struct stat first {};
-  struct stat second {};
-  if (fstat(fileno(a), &first) != 0 || fstat(fileno(b), &second) != 0)
-    return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino &&
-         !S_ISCHR(first.st_mode) && !S_ISBLK(first.st_mode);
 #endif
 }
 

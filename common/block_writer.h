@@ -3,9 +3,8 @@
 // The converters write many short pieces per record; handing each piece to
 // stdio on its own costs several times the work of the conversion. A
 // block_writer gathers the pieces and passes them on in blocks of up to
-// `capacity` bytes (or of the room it is given), to a stdio stream, to a
-// string (for tests and fuzzers) or to a block_sink. It remembers the first
-// failed write so that main can report it once.
+// `capacity` bytes, either to a stdio stream or, for tests and fuzzers, to a
+// string. It remembers the first failed write so that main can report it once.
 #ifndef COMMON_BLOCK_WRITER_H_
 #define COMMON_BLOCK_WRITER_H_
 
@@ -17,16 +16,6 @@
 
 namespace kit {
 
-// Takes the blocks of a block_writer that neither writes to a stream nor
-// appends to a string.
-class block_sink {
- public:
-  virtual void take(std::string_view block) = 0;
-
- protected:
-  ~block_sink() = default;
-};
-
 class block_writer {
  public:
   static constexpr std::size_t capacity = std::size_t{1} << 16;
@@ -35,28 +24,20 @@ class block_writer {
   explicit block_writer(std::FILE* stream) : stream_(stream) {}
   // Appends to *sink, which must outlive this writer.
   explicit block_writer(std::string* sink) : sink_(sink) {}
-  // Hands each block to *sink, which must outlive this writer.
-  explicit block_writer(block_sink* sink) : block_sink_(sink) {}
-  // Gathers the output in room, room_size bytes that the caller keeps, in
-  // place of a buffer of its own, and hands each block to *sink: a block the
-  // sink keeps a view of, rather than a copy, stays whole until the next
-  // write.
-  block_writer(block_sink* sink, char* room, std::size_t room_size)
-      : block_sink_(sink), buffer_(room), room_(room_size) {}
 
   block_writer(const block_writer&) = delete;
   block_writer& operator=(const block_writer&) = delete;
 
   void write(std::string_view bytes) {
-    if (bytes.size() <= room_ - used_) {
-      bytes.copy(buffer_ + used_, bytes.size());
+    if (bytes.size() <= capacity - used_) {
+      bytes.copy(buffer_.data() + used_, bytes.size());
       used_ += bytes.size();
     } else {
       write_slow(bytes);
     }
   }
   void write(char c) {
-    if (used_ == room_)
+    if (used_ == capacity)
       drain();
     buffer_[used_++] = c;
   }
@@ -64,14 +45,14 @@ class block_writer {
   // The next size bytes of output, which the caller fills completely before
   // any other call on this writer; earlier output is passed on first when
   // they would not fit. Null, and nothing changed, when size exceeds the
-  // capacity (or the room). Lets a record measured beforehand be copied in
-  // without a capacity test per piece.
+  // capacity. Lets a record measured beforehand be copied in without a
+  // capacity test per piece.
   char* claim(std::size_t size) {
-    if (size > room_)
+    if (size > capacity)
       return nullptr;
-    if (size > room_ - used_)
+    if (size > capacity - used_)
       drain();
-    char* room = buffer_ + used_;
+    char* room = buffer_.data() + used_;
     used_ += size;
     return room;
   }
@@ -99,13 +80,10 @@ class block_writer {
 
   std::FILE* stream_ = nullptr;
   std::string* sink_ = nullptr;
-  block_sink* block_sink_ = nullptr;
   std::size_t used_ = 0;
   bool interactive_ = false;
   bool failed_ = false;
-  std::array<char, capacity> own_buffer_;
-  char* buffer_ = own_buffer_.data();
-  std::size_t room_ = capacity;
+  std::array<char, capacity> buffer_;
 };
 
 // Counts the bytes of a record instead of writing them. With room_filler it
@@ -130,11 +108,6 @@ struct room_filler {
 
 // True when stream is connected to a terminal.
 bool is_terminal(std::FILE* stream);
-
-// True when both streams lead to one file that keeps the order in which they
-// write to it: the same regular file, pipe or socket. A device, such as the
-// null device, does not count.
-bool share_a_file(std::FILE* a, std::FILE* b);
 
 // The one line every program writes to standard error when its standard
 // output cannot be written.

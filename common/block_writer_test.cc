@@ -71,22 +71,6 @@ TEST(BlockWriter, ReportsAFullDevice) {
   EXPECT_TRUE(out.failed());
   std::fclose(full);
 }
-
-TEST(ShareAFile, OnlyOneFileThatKeepsTheOrderOfWrites) {
-  std::FILE* const first = std::tmpfile();
-  std::FILE* const second = std::tmpfile();
-  std::FILE* const null_device = std::fopen("/dev/null", "wb");
-  std::FILE* const null_again = std::fopen("/dev/null", "wb");
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  ASSERT_NE(null_device, nullptr);
-  ASSERT_NE(null_again, nullptr);
-  EXPECT_TRUE(share_a_file(first, first));
-  EXPECT_FALSE(share_a_file(first, second));
-  EXPECT_FALSE(share_a_file(null_device, null_again));
-  for (std::FILE* stream : {first, second, null_device, null_again})
-    std::fclose(stream);
-}
 #endif
 
 }  // namespace
