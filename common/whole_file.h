@@ -36,9 +36,7 @@ struct whole_file {
 whole_file read_whole_file(const char* path);
 
 // What read_whole_file does once the file is open: seek to its end, allocate,
-// and read from the start; a large file with a descriptor is read in two
-// halves at once, by the calling thread and one more. The caller keeps the
-// file and closes it.
+// and read from the start. The caller keeps the file and closes it.
 // Requires: file open for binary reading.
 whole_file read_open_file(std::FILE* file);
 

@@ -59,18 +59,15 @@ std::vector<std::string> traced(const std::string& trace_file,
 }
 
 // strace with faults, its trace discarded. With a path, only the calls on
-// that file count and are hit. strace counts the calls of each thread apart;
-// without every_thread, only the main thread's calls are hit.
+// that file count and are hit.
 std::vector<std::string> inject(const std::vector<std::string>& faults,
-                                const std::string& path = {},
-                                bool every_thread = true) {
+                                const std::string& path = {}) {
   std::vector<std::string> words;
   for (const std::string& fault : faults) {
     words.push_back("-e");
     words.push_back("inject=" + fault);
   }
-  if (every_thread)
-    words.push_back("-f");
+  words.push_back("-f");
   if (!path.empty()) {
     words.push_back("-P");
     words.push_back(path);
@@ -93,7 +90,7 @@ const std::string page = "x<DL><dt><em>T</em><dd>d</DL>y";
 // An input of some kilobytes is read in three: the tail while seeking to the
 // end, the bulk, then the tail again. From the third read on, a failure comes
 // after most of the input has arrived. An input of several megabytes is read
-// in two parts at once, each by its own pread64.
+// the same way, its bulk in one call.
 struct read_case {
   const char* label;
   const char* program;
@@ -101,8 +98,6 @@ struct read_case {
   std::string input;  // written to "in"
   std::string fault;
   std::string err;
-  // Whether the fault reaches the thread that reads the second part, too.
-  bool every_thread = true;
 };
 
 TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
@@ -111,8 +106,6 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
   const std::string big_refs = repeated(reference, 2000);
   const std::string big_list = repeated(domain_line, 4000);
   const std::string big_page = "<DL>" + repeated("<dt><em>T</em>d\n", 8000);
-  // Inputs of several megabytes are read by two threads at once.
-  const std::string large_list = repeated(domain_line, 200000);
   const std::string large_refs = repeated(reference, 100000);
   const std::vector<read_case> cases = {
       {"cite2source, every read fails",
@@ -139,20 +132,12 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
        big_list,
        "read:error=EIO:when=3+",
        "Error: could not read input file in\n"},
-      {"list2domain, a large input read in two parts, both parts fail",
-       "list2domain",
-       {"in"},
-       large_list,
-       "pread64:error=EIO",
-       "Error: could not read input file in\n",
-       true},
-      {"cite2source, a large input read in two parts, the first part fails",
+      {"cite2source, a large input, the read of its bulk fails",
        "cite2source",
        {"in"},
        large_refs,
-       "pread64:error=EIO",
-       "Error: could not read input file in\n",
-       false},
+       "read:error=EIO:when=2",
+       "Error: could not read input file in\n"},
       {"dlextract, every read fails",
        "dlextract",
        {"in"},
@@ -173,9 +158,9 @@ TEST(ReadErrors, EndTheRunWithAMessageAndNothingWritten) {
     // A good output of an earlier run must survive the failed one.
     dir.write("in.out", "an earlier good output\n");
     const entry_map before = dir.entries();
-    const kit::testing::run_result r = dir.run_with(
-        c.program, c.args,
-        {.prefix = inject({c.fault}, dir.file("in").string(), c.every_thread)});
+    const kit::testing::run_result r =
+        dir.run_with(c.program, c.args,
+                     {.prefix = inject({c.fault}, dir.file("in").string())});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 1);
