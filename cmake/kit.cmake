@@ -13,11 +13,6 @@ if(KIT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-if(KIT_SANITIZE_THREADS)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
-endif()
-
 if(KIT_FUZZ)
   # Every library is instrumented for coverage; only the fuzz targets link
   # the libFuzzer driver.
@@ -27,7 +22,7 @@ if(KIT_FUZZ)
 endif()
 
 # The usual hardening of a distributed binary, for optimised native builds.
-if(NOT KIT_SANITIZE AND NOT KIT_SANITIZE_THREADS AND NOT KIT_FUZZ AND NOT WIN32)
+if(NOT KIT_SANITIZE AND NOT KIT_FUZZ AND NOT WIN32)
   add_compile_options($<$<CONFIG:Release>:-D_FORTIFY_SOURCE=2>
                       -fstack-protector-strong)
   add_link_options(-Wl,-z,relro,-z,now)
