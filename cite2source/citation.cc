@@ -6,10 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/auto_base_number.h"
 #include "common/case_compare.h"
 #include "common/char_class.h"
@@ -23,43 +19,8 @@ constexpr std::array<std::string_view, 5> date_words = {
 constexpr long earliest_year = 1800;
 constexpr long latest_year = 2050;
 
-// The bytes at which the author part may end: the end of the text, a digit,
-// and the first letters of «in pre» and «unpublished». One look-up passes
-// every other byte of the author part.
-constexpr std::array<bool, 256> date_stops = [] {
-  std::array<bool, 256> stops{};
-  stops['\0'] = true;
-  for (char c = '0'; c <= '9'; ++c)
-    stops[static_cast<unsigned char>(c)] = true;
-  stops['i'] = true;
-  stops['u'] = true;
-  return stops;
-}();
-
-#if defined(__SSE2__)
-// Searches of sixteen bytes per test, for the loops that read most bytes of
-// a reference; bit i of a mask stands for byte i.
-
-__m128i load16(const char* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-__m128i digit_bytes(__m128i bytes) {
-  const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-}
-
-unsigned digit_mask(__m128i bytes) {
-  return static_cast<unsigned>(_mm_movemask_epi8(digit_bytes(bytes)));
-}
-
-unsigned byte_mask(__m128i bytes, char c) {
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-}
-#endif
-
-// Whether the author part ends at p, a stop byte.
+// Whether the author part ends at p: at the end of the text, a digit, «in
+// pre» or «unpublished».
 bool is_date_start(const char* p) {
   const char c = *p;
   if (c == '\0' || kit::is_digit(c))
@@ -69,24 +30,10 @@ bool is_date_start(const char* p) {
   return c == 'u' && kit::starts_with(p + 1, "npublished");
 }
 
-char* find_date_position(char* reference, char* end) {
-  char* p = reference;
-#if defined(__SSE2__)
-  // Most author parts hold no stop byte but the last; byte by byte, this
-  // search was a sixth of the parse.
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = load16(p);
-    for (unsigned mask =
-             digit_mask(bytes) | byte_mask(bytes, 'i') | byte_mask(bytes, 'u');
-         mask != 0; mask &= mask - 1) {
-      char* const stop = p + __builtin_ctz(mask);
-      if (is_date_start(stop))
-        return stop;
-    }
-  }
-#endif
-  for (;; ++p) {
-    if (date_stops[static_cast<unsigned char>(*p)] && is_date_start(p))
+char* find_date_position(char* reference) {
+  for (char* p = reference;; ++p) {
+    p += std::strcspn(p, "0123456789iu");
+    if (is_date_start(p))
       return p;
   }
 }
@@ -188,29 +135,11 @@ bool is_scale_word(const char* p) {
   return (p[0] == 's' || p[0] == 'S') && std::memcmp(p + 1, "cale", 4) == 0;
 }
 
-// Finds the rightmost «scale» of the series part, cuts the series part before
-// it and copies the figures behind it into scale_denominator. Returns the new
-// end of the series part.
 // The rightmost «scale» or «Scale» that starts in [series, last]; null when
 // there is none.
 // Requires: the four bytes after last readable.
 char* find_scale_word(char* series, char* last) {
-  char* word = last;
-#if defined(__SSE2__)
-  // Sixteen starts per test, found by the «c» behind them: few series parts
-  // hold a scale, so most searches read every byte.
-  for (; word - series >= 16; word -= 16) {
-    char* const first = word - 15;
-    for (unsigned mask = byte_mask(load16(first + 1), 'c'); mask != 0;) {
-      const int highest = 31 - __builtin_clz(mask);
-      mask &= ~(1U << highest);
-      char* const candidate = first + highest;
-      if (is_scale_word(candidate))
-        return candidate;
-    }
-  }
-#endif
-  for (;; --word) {
+  for (char* word = last;; --word) {
     if (is_scale_word(word))
       return word;
     if (word == series)
@@ -218,6 +147,9 @@ char* find_scale_word(char* series, char* last) {
   }
 }
 
+// Finds the rightmost «scale» of the series part, cuts the series part before
+// it and copies the figures behind it into scale_denominator. Returns the new
+// end of the series part.
 char* take_scale(char* series, char* series_end, citation_fields& fields) {
   if (series_end - series <= 5)
     return series_end;
@@ -246,32 +178,16 @@ char* take_scale(char* series, char* series_end, citation_fields& fields) {
 
 // The first digit, or the nearest volume mark before it, noted on the same
 // pass. A volume mark as the series part's very first characters is part of
-// the series name.
-char* find_issue_candidate(char* series, char* series_end) {
+// the series name. The series part ends at its first NUL.
+char* find_issue_candidate(char* series) {
   char* volume_mark = nullptr;
   char* candidate = series;
-#if defined(__SSE2__)
-  for (; series_end - candidate >= 16; candidate += 16) {
-    const __m128i bytes = load16(candidate);
-    const unsigned digits = digit_mask(bytes);
-    unsigned marks = byte_mask(bytes, 'v');
-    if (digits != 0)
-      marks &= (1U << __builtin_ctz(digits)) - 1;
-    for (; marks != 0; marks &= marks - 1) {
-      char* const mark = candidate + __builtin_ctz(marks);
-      if (mark != series && mark[1] == '.')
-        volume_mark = mark;
-    }
-    if (digits != 0) {
-      return volume_mark != nullptr ? volume_mark
-                                    : candidate + __builtin_ctz(digits);
-    }
-  }
-#endif
-  while (candidate != series_end && !kit::is_digit(*candidate)) {
-    if (candidate != series && candidate[0] == 'v' && candidate[1] == '.')
+  for (;; ++candidate) {
+    candidate += std::strcspn(candidate, "0123456789v");
+    if (*candidate != 'v')
+      break;
+    if (candidate != series && candidate[1] == '.')
       volume_mark = candidate;
-    ++candidate;
   }
   return volume_mark != nullptr ? volume_mark : candidate;
 }
@@ -291,7 +207,7 @@ char* start_of_candidate_word(char* series, char* candidate) {
 
 // The issue identification ends where the series part ends.
 char* take_issue_identification(char* series, char* series_end) {
-  char* issue = find_issue_candidate(series, series_end);
+  char* issue = find_issue_candidate(series);
   if (issue == series) {
     // Only the character before the series part is looked at: a comma that
     // ends a title without a colon goes.
@@ -427,7 +343,7 @@ citation_fields parse_reference(char* reference, kit::block_writer& warnings) {
   citation_fields fields;
   char* const end = reference + std::strlen(reference);
 
-  char* const date = find_date_position(reference, end);
+  char* const date = find_date_position(reference);
   // Nothing is cut at the date itself, so an author part that touches its
   // year runs on into it.
   cut_trailing(reference, date);
