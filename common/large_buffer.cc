@@ -11,8 +11,8 @@ namespace {
 
 // Fresh memory is mapped a small page at a time, and under virtualisation each
 // of those faults, and each address translation later, costs more than the
-// bytes it brings: loading a large file took several times as long as reading
-// it. Large pages for the buffer bring the load back near the read.
+// bytes it brings: on one thread a 40 MiB list still converts about a fifth
+// faster in large pages.
 //
 // The buffer starts on a large-page boundary: one that merely held large
 // pages somewhere inside it took three times as long to load. Its tail, short
@@ -34,15 +34,21 @@ void prefer_large_pages(char* buffer, std::size_t size) {
 }  // namespace
 
 void large_buffer_release::operator()(char* buffer) const {
-  ::operator delete[](buffer, alignment);
+  if (aligned) {
+    ::operator delete[](buffer, alignment);
+  } else {
+    delete[] buffer;
+  }
 }
 
 large_buffer allocate_large_buffer(std::size_t size) {
+  if (size < large_buffer_minimum)
+    return large_buffer(new (std::nothrow) char[size]);
   large_buffer buffer(
-      static_cast<char*>(::operator new[](size, alignment, std::nothrow)));
-  if (buffer && size >= 2 * large_page_size) {
+      static_cast<char*>(::operator new[](size, alignment, std::nothrow)),
+      large_buffer_release{true});
+  if (buffer)
     prefer_large_pages(buffer.get(), size);
-  }
   return buffer;
 }
 

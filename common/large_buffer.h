@@ -7,11 +7,17 @@
 
 namespace kit {
 
-// The large page the buffers ask for; they start on a boundary of one.
+// The large page the buffers of large files ask for; they start on a
+// boundary of one.
 constexpr std::size_t large_page_size = std::size_t{1} << 21;
 
-// Returns a buffer of allocate_large_buffer to the heap.
+// The smallest buffer that is given large pages; a smaller one is an
+// ordinary allocation.
+constexpr std::size_t large_buffer_minimum = 2 * large_page_size;
+
+// Returns a buffer of allocate_large_buffer to the heap the way it was taken.
 struct large_buffer_release {
+  bool aligned = false;
   void operator()(char* buffer) const;
 };
 

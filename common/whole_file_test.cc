@@ -43,24 +43,28 @@ std::string numbered_bytes(std::size_t size) {
 }
 
 TEST_F(WholeFile, LoadsEveryByteAndAddsOneNul) {
-  // Large files are read in two parts that meet on a large-page boundary:
-  // sizes just below the first split, at it, and with parts of unequal size.
-  const std::string cases[] = {
-      std::string("a\0b\r\n\xFF", 6),
-      numbered_bytes(2 * large_page_size - 1),
-      numbered_bytes(2 * large_page_size),
-      numbered_bytes(2 * large_page_size + large_page_size / 2 + 3),
-      numbered_bytes(4 * large_page_size + 1),
+  // The buffer holds the bytes and the NUL; from large_buffer_minimum on it
+  // starts on a large-page boundary, so that it can be given large pages.
+  const struct {
+    std::string bytes;
+    bool large;
+  } cases[] = {
+      {std::string("a\0b\r\n\xFF", 6), false},
+      {numbered_bytes(large_buffer_minimum - 2), false},
+      {numbered_bytes(large_buffer_minimum - 1), true},
+      {numbered_bytes(large_buffer_minimum + large_page_size / 2 + 3), true},
   };
-  for (const std::string& bytes : cases) {
-    SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes");
-    const whole_file f = read_whole_file(make("in.txt", bytes).c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bytes.size() << " bytes");
+    const whole_file f = read_whole_file(make("in.txt", c.bytes).c_str());
     ASSERT_EQ(f.status, load_status::ok);
-    ASSERT_EQ(f.size, bytes.size());
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), f.text.get()));
+    ASSERT_EQ(f.size, c.bytes.size());
+    EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), f.text.get()));
     EXPECT_EQ(f.text[f.size], '\0');
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(f.text.get()) % large_page_size,
-              0U);
+    if (c.large) {
+      EXPECT_EQ(
+          reinterpret_cast<std::uintptr_t>(f.text.get()) % large_page_size, 0U);
+    }
   }
 }
 
