@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs two builds of the four programs on the same inputs and compares what
+# they do, byte for byte: standard output and standard error apart, both
+# streams joined into one file (`>f 2>&1`, so their order counts too), the
+# exit status, and the files the programs write (dlextract's output, the
+# table fieldmend renames in). Meant for changes that must not change any
+# output.
+#
+#   bench/same_output.sh BEFORE_DIR AFTER_DIR INPUT...
+#
+# BEFORE_DIR and AFTER_DIR hold cite2source, list2domain, dlextract and
+# fieldmend; each INPUT is a file or a folder searched for files. Every
+# program runs on every input, whatever its kind: cite2source in line and
+# paragraph mode, list2domain with each delimiter name, dlextract, fieldmend
+# listing and in its dialog (answers from ANSWERS, by default the example's).
+# Prints the number of cases, runs and differences and names each difference;
+# exits 1 when there is one.
+set -euo pipefail
+
+[ $# -ge 3 ] || { sed -n '2,16p' "$0" >&2; exit 2; }
+repo=$(cd "$(dirname "$0")/.." && pwd)
+before=$(cd "$1" && pwd)
+after=$(cd "$2" && pwd)
+shift 2
+answers=${ANSWERS:-$repo/examples/twin_fields.answers}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cases=0
+differences=0
+
+# run_in version dir program args...: runs the program of version in dir,
+# twice: once with the streams apart (dir/out, dir/err, dir/status) and once
+# joined (dir/joined, dir/joined_status). Input for the dialog comes from
+# the answers file. Each run starts on a fresh copy of the input (dir/in).
+run_in() {
+  local version=$1 dir=$2 program=$3
+  shift 3
+  local bin=$before
+  [ "$version" = after ] && bin=$after
+  local status=0
+  rm -rf "$dir/work" && mkdir "$dir/work" && cp "$dir/in" "$dir/work/in"
+  (cd "$dir/work" && "$bin/$program" "$@" <"$answers" >../out 2>../err) || status=$?
+  echo "$status" >"$dir/status"
+  (cd "$dir/work" && rm -f ../files && for f in *; do
+    [ "$f" = in ] || echo "$f" >>../files
+    cat "$f" >>../files
+  done)
+  status=0
+  rm -rf "$dir/work" && mkdir "$dir/work" && cp "$dir/in" "$dir/work/in"
+  (cd "$dir/work" && "$bin/$program" "$@" <"$answers" >../joined 2>&1) || status=$?
+  echo "$status" >"$dir/joined_status"
+}
+
+# compare label program args...: one case, run by both versions on $input.
+compare() {
+  local label=$1
+  shift
+  local a="$scratch/before" b="$scratch/after" what
+  mkdir -p "$a" "$b"
+  cp "$input" "$a/in"
+  cp "$input" "$b/in"
+  run_in before "$a" "$@"
+  run_in after "$b" "$@"
+  cases=$((cases + 1))
+  for what in out err status files joined joined_status; do
+    if ! cmp -s "$a/$what" "$b/$what"; then
+      differences=$((differences + 1))
+      echo "differs: $label: $what" >&2
+    fi
+  done
+}
+
+mapfile -t inputs < <(find "$@" -type f | LC_ALL=C sort)
+for input in "${inputs[@]}"; do
+  name=${input#"$repo"/}
+  compare "$name: cite2source" cite2source in
+  compare "$name: cite2source -p" cite2source -p in
+  for delimiter in tab space colon equal hyphen other; do
+    compare "$name: list2domain -d $delimiter" list2domain -d "$delimiter" in
+  done
+  compare "$name: dlextract" dlextract in
+  compare "$name: fieldmend -l" fieldmend -l in
+  compare "$name: fieldmend (dialog)" fieldmend in
+done
+
+echo "inputs: ${#inputs[@]}; cases: $cases; runs: $((4 * cases)) (each case by" \
+  "both builds, with the streams apart and joined); differences: $differences"
+[ "$differences" -eq 0 ]
