@@ -6,7 +6,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench_build="$repo/build/bench"
 bin="$bench_build/bin"
 data="${KIT_BENCH_DATA:-$bench_build/data}"
-runs="${KIT_BENCH_RUNS:-5}"
+runs="${KIT_BENCH_RUNS:-7}"
 # A directory holding the programs of an earlier build, measured in turns
 # with these ("before" and "after" in one run); empty for none.
 before="${KIT_BENCH_BEFORE:-}"
@@ -16,8 +16,6 @@ cmake -S "$repo" -B "$bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKIT_TESTS=OFF >/dev/null
 cmake --build "$bench_build" >/dev/null
 g++ -O2 -std=c++20 -o "$bench_build/measure" "$repo/bench/measure.cc"
-g++ -O2 -std=c++20 -pthread -I"$repo" -o "$bench_build/load_only" "$repo/bench/load_only.cc" \
-  "$repo/common/whole_file.cc" "$repo/common/large_buffer.cc" "$repo/common/utf8_io.cc"
 
 # measure [-w] [-i input] [-o output] -- command... [-- command...]...:
 # prints one line "median_seconds peak_kib" per command; several commands run
@@ -42,16 +40,6 @@ within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "met" : "missed") }'
 
 file_size() { stat -c %s "$1"; }
 
-# version_figures line baseline input_bytes: the figures of one measure line:
-# sets seconds, peak_bytes, time_ratio (against baseline seconds) and
-# memory_ratio (peak against input_bytes).
-version_figures() {
-  seconds=$(seconds_of "$1")
-  peak_bytes=$(($(kib_of "$1") * 1024))
-  time_ratio=$(ratio "$seconds" "$2")
-  memory_ratio=$(ratio "$peak_bytes" "$3")
-}
-
 # The programs measured: "after" (this build) alone, or "before" and "after".
 versions() {
   if [ -n "$before" ]; then echo before after; else echo after; fi
@@ -59,6 +47,8 @@ versions() {
 # program_of version name: the path of a program in that version.
 program_of() { if [ "$1" = before ]; then echo "$before/$2"; else echo "$bin/$2"; fi; }
 
+load_average() { cut -d' ' -f1-3 /proc/loadavg; }
+
 machine_line() {
-  echo "$(uname -m), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(uname -r); $(date -u +%Y-%m-%d); load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "$(uname -m), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(uname -r); $(date -u +%Y-%m-%d); load average before the run: $(load_average)"
 }

@@ -13,11 +13,13 @@
 # program runs on every input, whatever its kind: cite2source in line and
 # paragraph mode, list2domain with each delimiter name, dlextract, fieldmend
 # listing and in its dialog (answers from ANSWERS, by default the example's).
+# PROGRAMS, a list of program names, keeps the runs to those programs (for
+# large inputs that only one program reads).
 # Prints the number of cases, runs and differences and names each difference;
 # exits 1 when there is one.
 set -euo pipefail
 
-[ $# -ge 3 ] || { sed -n '2,16p' "$0" >&2; exit 2; }
+[ $# -ge 3 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
 repo=$(cd "$(dirname "$0")/.." && pwd)
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
@@ -71,17 +73,28 @@ compare() {
   done
 }
 
+programs=" ${PROGRAMS:-cite2source list2domain dlextract fieldmend} "
+wanted() { [[ $programs == *" $1 "* ]]; }
+
 mapfile -t inputs < <(find "$@" -type f | LC_ALL=C sort)
 for input in "${inputs[@]}"; do
   name=${input#"$repo"/}
-  compare "$name: cite2source" cite2source in
-  compare "$name: cite2source -p" cite2source -p in
-  for delimiter in tab space colon equal hyphen other; do
-    compare "$name: list2domain -d $delimiter" list2domain -d "$delimiter" in
-  done
-  compare "$name: dlextract" dlextract in
-  compare "$name: fieldmend -l" fieldmend -l in
-  compare "$name: fieldmend (dialog)" fieldmend in
+  if wanted cite2source; then
+    compare "$name: cite2source" cite2source in
+    compare "$name: cite2source -p" cite2source -p in
+  fi
+  if wanted list2domain; then
+    for delimiter in tab space colon equal hyphen other; do
+      compare "$name: list2domain -d $delimiter" list2domain -d "$delimiter" in
+    done
+  fi
+  if wanted dlextract; then
+    compare "$name: dlextract" dlextract in
+  fi
+  if wanted fieldmend; then
+    compare "$name: fieldmend -l" fieldmend -l in
+    compare "$name: fieldmend (dialog)" fieldmend in
+  fi
 done
 
 echo "inputs: ${#inputs[@]}; cases: $cases; runs: $((4 * cases)) (each case by" \
