@@ -6,15 +6,17 @@
 # `cat` of the same bytes, measured in turns with the programs in the same
 # run:
 #
-# - 40 MiB: the time over reading the input once and writing the output
-#   once into a file (cat to /dev/null, cat into a file); targets: at most
-#   2.5, dlextract (which writes its output file itself) 3. Peak memory over
-#   the input size: at most 1.1.
-# - 1,000 small files: the time over `xargs -n 1 cat` of the same files into
-#   a file; target: at most 2.
+# - 40 MiB: the time over reading the input once and the output once (cat
+#   of each to /dev/null; for dlextract, which writes its output file
+#   itself, cat of the output into a file); targets: at most 2.5, dlextract
+#   3. Peak memory over the input size: at most 1.1.
+# - 1,000 small files: the time over `xargs -n 1 cat` of the same files;
+#   target: at most 2.
 #
-# The programs write their output into a file and their warnings to
-# /dev/null. With KIT_BENCH_BEFORE set to a directory of earlier programs,
+# Standard output and standard error go to /dev/null, so that the figures
+# show the programs rather than the disk, whose writing back of a large
+# output varies by seconds on a busy machine. With KIT_BENCH_BEFORE set to a
+# directory of earlier programs,
 # those are measured in turns with these, in the same run. KIT_BENCH_RUNS
 # sets the rounds (median time, largest peak).
 #
@@ -135,7 +137,6 @@ small_refs=$(small_files small_refs "$refs_lines")
 small_domains=$(small_files small_domains "$domains")
 small_pages=$(small_pages)
 
-run_out="$data/run.out"
 copy_out="$data/copy.out"
 
 # large_row label time_target input stdout|file program options...: the
@@ -155,9 +156,14 @@ large_row() {
   size=$(file_size "$input")
   out=$(file_size "$expected")
   for version in $(versions); do
-    commands+=(-- -o "$run_out" "$(program_of "$version" "$program")" "$@" "$input")
+    commands+=(-- "$(program_of "$version" "$program")" "$@" "$input")
   done
-  commands+=(-- -i "$input" cat -- -i "$expected" -o "$copy_out" cat)
+  commands+=(-- -i "$input" cat)
+  if [ "$writes" = stdout ]; then
+    commands+=(-- -i "$expected" cat)
+  else
+    commands+=(-- -i "$expected" -o "$copy_out" cat)
+  fi
   mapfile -t lines < <(measure -w "${commands[@]}" 2>/dev/null)
   local count=${#lines[@]}
   base=$(sum "$(seconds_of "${lines[count - 2]}")" "$(seconds_of "${lines[count - 1]}")")
@@ -172,7 +178,7 @@ large_row() {
       "$time_ratio (<= $target: $(within "$time_ratio" "$target")) |" \
       "$(mib "$peak") | $memory_ratio (<= 1.1: $(within "$memory_ratio" 1.1)) |"
   done
-  rm -f "$run_out" "$copy_out" "$data/expected.out"
+  rm -f "$copy_out" "$data/expected.out"
 }
 
 # small_row label time_target list program options...: the program on each
@@ -182,10 +188,9 @@ small_row() {
   shift 4
   local commands=() lines index=0 cat_seconds count
   for version in $(versions); do
-    commands+=(-- -i "$list" -o "$run_out" xargs -n 1
-               "$(program_of "$version" "$program")" "$@")
+    commands+=(-- -i "$list" xargs -n 1 "$(program_of "$version" "$program")" "$@")
   done
-  commands+=(-- -i "$list" -o "$copy_out" xargs -n 1 cat)
+  commands+=(-- -i "$list" xargs -n 1 cat)
   mapfile -t lines < <(measure "${commands[@]}" 2>/dev/null)
   count=${#lines[@]}
   cat_seconds=$(seconds_of "${lines[count - 1]}")
@@ -197,7 +202,6 @@ small_row() {
     echo "| $label | $version | | | $seconds | $cat_seconds |" \
       "$time_ratio (<= $target: $(within "$time_ratio" "$target")) | | |"
   done
-  rm -f "$run_out" "$copy_out"
 }
 
 echo "Machine: $(machine_line); $runs rounds in turns, median time, largest peak."
