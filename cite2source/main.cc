@@ -10,7 +10,8 @@
 #include "common/whole_file.h"
 
 int main(int argc, char** argv) {
-  kit::program_start program(argc, argv, "cite2source");
+  kit::program_start program(argc, argv, "cite2source",
+                             cite2source::file_arguments);
   if (!program.streams_held())
     return 1;
   const cite2source::command_line args =

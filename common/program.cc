@@ -4,9 +4,10 @@
 
 namespace kit {
 
-program_start::program_start(int argc, char** argv, std::string_view own_name)
+program_start::program_start(int argc, char** argv, std::string_view own_name,
+                             file_argument_rule is_file)
     : streams_held_(reserve_standard_streams()),
-      arguments_(argc, argv),
+      arguments_(argc, argv, is_file),
       name_(program_name(arguments_.argc(), arguments_.argv(), own_name)) {}
 
 std::string_view program_name(int argc, char* const* argv,

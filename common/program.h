@@ -18,10 +18,12 @@ namespace kit {
 
 class program_start {
  public:
-  // Holds the three standard descriptors, then takes the arguments.
+  // Holds the three standard descriptors, then takes the arguments;
+  // is_file tells which of them name files (see utf8_arguments).
   // Requires: the first thing main does, with main's own argc and argv;
   // own_name is the program's name, a literal.
-  program_start(int argc, char** argv, std::string_view own_name);
+  program_start(int argc, char** argv, std::string_view own_name,
+                file_argument_rule is_file);
   program_start(const program_start&) = delete;
   program_start& operator=(const program_start&) = delete;
 

@@ -26,7 +26,7 @@ TEST(ProgramName, ArgumentZeroOrTheProgramsOwnName) {
     const int argc = static_cast<int>(c.argv.size()) - 1;
     EXPECT_EQ(program_name(argc, c.argv.data(), "cite2source"), c.name);
     std::vector<char*> argv = c.argv;
-    const program_start start(argc, argv.data(), "cite2source");
+    const program_start start(argc, argv.data(), "cite2source", nullptr);
     EXPECT_TRUE(start.streams_held());
     EXPECT_EQ(start.argc(), argc);
     EXPECT_EQ(start.name(), c.name);

@@ -5,8 +5,6 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-// windows.h comes first.
-#include <shellapi.h>
 #endif
 
 namespace kit {
@@ -35,25 +33,37 @@ std::string narrow(const wchar_t* wide) {
   return utf8;
 }
 
+// The names in folder, as the runtime's expansion lists them: every entry,
+// hidden ones included.
+bool list_folder(const std::string& folder, std::vector<std::string>& names) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      FindFirstFileW(widen((folder + "*").c_str()).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return false;
+  do {
+    names.push_back(narrow(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return true;
+}
+
 }  // namespace
 
-utf8_arguments::utf8_arguments(int argc, char** argv)
+utf8_arguments::utf8_arguments(int argc, char** argv,
+                               file_argument_rule is_file)
     : argc_(argc), argv_(argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr)
-    return;  // keep the narrow arguments
-  if (count == argc) {
-    for (int i = 0; i < count; ++i)
-      storage_.push_back(narrow(wide[i]));
-    // argv[0] as the C runtime gave it is the name as invoked; keep it.
-    storage_[0] = argv[0];
-    for (auto& s : storage_)
-      pointers_.push_back(s.data());
-    pointers_.push_back(nullptr);
-    argv_ = pointers_.data();
-  }
-  LocalFree(wide);
+  if (argc < 1)
+    return;
+  storage_ = expand_command_line(narrow(GetCommandLineW()), is_file,
+                                 list_folder);
+  // argv[0] as the C runtime gave it is the name as invoked; keep it.
+  storage_[0] = argv[0];
+  for (auto& s : storage_)
+    pointers_.push_back(s.data());
+  pointers_.push_back(nullptr);
+  argc_ = static_cast<int>(storage_.size());
+  argv_ = pointers_.data();
 }
 
 std::FILE* open_file(const char* path, const char* mode) {
@@ -66,7 +76,7 @@ std::filesystem::path path_from_utf8(const char* path) {
 
 #else
 
-utf8_arguments::utf8_arguments(int argc, char** argv)
+utf8_arguments::utf8_arguments(int argc, char** argv, file_argument_rule)
     : argc_(argc), argv_(argv) {}
 
 std::FILE* open_file(const char* path, const char* mode) {

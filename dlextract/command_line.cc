@@ -2,6 +2,13 @@
 
 namespace dlextract {
 
+std::vector<bool> file_arguments(int argc, char** /*argv*/) {
+  std::vector<bool> file(static_cast<std::size_t>(argc), true);
+  if (argc > 0)
+    file[0] = false;
+  return file;
+}
+
 command_line read_command_line(int argc, char** argv) {
   command_line result;
   if (argc >= 2)

@@ -6,6 +6,7 @@
 #define DLEXTRACT_COMMAND_LINE_H_
 
 #include <string_view>
+#include <vector>
 
 #include "common/block_writer.h"
 
@@ -22,6 +23,10 @@ struct command_line {
 // Reads the arguments after the program name.
 // Requires: argv holds argc pointers.
 command_line read_command_line(int argc, char** argv);
+
+// Which arguments name files, one flag per argument: every one after the
+// program name, as a shell would expand them all.
+std::vector<bool> file_arguments(int argc, char** argv);
 
 // Writes the usage text, naming the program as program_name.
 void write_usage(kit::block_writer& out, std::string_view program_name);

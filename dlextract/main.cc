@@ -12,7 +12,8 @@
 #include "dlextract/output_file.h"
 
 int main(int argc, char** argv) {
-  kit::program_start program(argc, argv, "dlextract");
+  kit::program_start program(argc, argv, "dlextract",
+                             dlextract::file_arguments);
   if (!program.streams_held())
     return 1;
   const dlextract::command_line args =

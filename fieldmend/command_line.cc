@@ -185,6 +185,14 @@ command_line read_command_line(int argc, char** argv) {
   return command;
 }
 
+std::vector<bool> file_arguments(int argc, char** argv) {
+  const int first_table = read_command_line(argc, argv).first_table;
+  std::vector<bool> file(static_cast<std::size_t>(argc), false);
+  for (int i = first_table > 0 ? first_table : 1; i < argc; ++i)
+    file[static_cast<std::size_t>(i)] = true;
+  return file;
+}
+
 void write_help(kit::block_writer& out, std::string_view program_name) {
   write_usage(out, program_name);
   write_option_forms(out, program_name);

@@ -48,6 +48,11 @@ struct command_line {
 // Requires: argv[0] to argv[argc - 1] are NUL-terminated strings.
 command_line read_command_line(int argc, char** argv);
 
+// Which arguments name files, one flag per argument: the tables, from the
+// first argument after the options on.
+// Requires: as read_command_line.
+std::vector<bool> file_arguments(int argc, char** argv);
+
 // Writes the banner, the usage text, the usage lines of the options and a
 // list of the options.
 void write_help(kit::block_writer& out, std::string_view program_name);

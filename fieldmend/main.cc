@@ -42,7 +42,8 @@ bool run(const command_line& command, std::span<char* const> tables,
 }  // namespace
 
 int main(int argc, char** argv) {
-  kit::program_start program(argc, argv, "fieldmend");
+  kit::program_start program(argc, argv, "fieldmend",
+                             fieldmend::file_arguments);
   if (!program.streams_held())
     return 1;
   const command_line command =

@@ -32,6 +32,18 @@ bool is_delimiter_option(const char* argument) {
 
 }  // namespace
 
+std::vector<bool> file_arguments(int argc, char** argv) {
+  std::vector<bool> file(static_cast<std::size_t>(argc), false);
+  for (int i = 1; i < argc; ++i) {
+    if (is_delimiter_option(argv[i])) {
+      ++i;
+    } else {
+      file[static_cast<std::size_t>(i)] = true;
+    }
+  }
+  return file;
+}
+
 command_line read_command_line(int argc, const char* const* argv) {
   command_line result;
   if (argc < 2) {

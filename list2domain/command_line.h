@@ -7,6 +7,7 @@
 #define LIST2DOMAIN_COMMAND_LINE_H_
 
 #include <string_view>
+#include <vector>
 
 #include "common/block_writer.h"
 
@@ -26,6 +27,11 @@ struct command_line {
 // delimiter name.
 // Requires: argv[1] to argv[argc - 1] are NUL-terminated strings.
 command_line read_command_line(int argc, const char* const* argv);
+
+// Which arguments name files, one flag per argument: those the scan takes as
+// input paths, so neither the option nor the delimiter name after it.
+// Requires: argv[1] to argv[argc - 1] are NUL-terminated strings.
+std::vector<bool> file_arguments(int argc, char** argv);
 
 // The delimiter byte for a name, matched whole and ignoring ASCII case; any
 // name not in the table gives the tab. Never NUL, never a line feed.

@@ -9,7 +9,8 @@
 #include "list2domain/domain_list.h"
 
 int main(int argc, char** argv) {
-  kit::program_start program(argc, argv, "list2domain");
+  kit::program_start program(argc, argv, "list2domain",
+                             list2domain::file_arguments);
   if (!program.streams_held())
     return 1;
   const list2domain::command_line args =
