@@ -53,6 +53,13 @@ TEST(ReadCommandLine, ModeAndLastPath) {
   }
 }
 
+TEST(FileArguments, AreAllButTheParagraphOption) {
+  kit::testing::argument_vector arguments(
+      {"cite2source", "-p", "*.txt", "-px", "-q*"});
+  const std::vector<bool> file = {false, false, true, false, true};
+  EXPECT_EQ(file_arguments(arguments.argc(), arguments.argv()), file);
+}
+
 // The usage text as written for program_name.
 std::string usage_text(std::string_view program_name) {
   std::string text;

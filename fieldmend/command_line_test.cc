@@ -161,6 +161,27 @@ TEST(ReadCommandLine, NoArgumentZero) {
   EXPECT_EQ(command.first_table, 0);
 }
 
+TEST(FileArguments, AreTheTablesOnly) {
+  struct file_case {
+    std::vector<std::string> words;  // after the program name
+    std::vector<bool> file;          // argument 0 included
+  };
+  const std::vector<file_case> cases = {
+      {{"*.dbf"}, {false, true}},
+      {{"-l", "*.dbf", "-r"}, {false, false, true, true}},
+      {{"-r", "A*=B", "*.dbf"}, {false, false, false, true}},
+      {{"-nrA=B", "x?.dbf"}, {false, false, true}},
+      {{"-l", "--", "-*.dbf"}, {false, false, false, true}},
+      {{}, {false}},
+  };
+  for (const file_case& c : cases) {
+    std::vector<std::string> words = {"fieldmend"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    kit::testing::argument_vector arguments(std::move(words));
+    EXPECT_EQ(file_arguments(arguments.argc(), arguments.argv()), c.file);
+  }
+}
+
 TEST(ReadCommandLine, SplitsRenameAtFirstEquals) {
   std::vector<std::string> words = {"fieldmend", "-r",      "OBJECTID=F=ID",
                                     "-r",        " 2 = X ", "t.dbf"};

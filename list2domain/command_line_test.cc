@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/arguments.h"
 
 namespace list2domain {
 namespace {
@@ -70,6 +73,26 @@ TEST(ReadCommandLine, FollowsTheOptionRules) {
     ASSERT_NE(line.input_path, nullptr);
     EXPECT_STREQ(line.input_path, c.input_path);
     EXPECT_STREQ(line.delimiter_name, c.delimiter_name);
+  }
+}
+
+TEST(FileArguments, AreTheInputPathsOnly) {
+  struct file_case {
+    std::vector<std::string> words;  // after the program name
+    std::vector<bool> file;          // argument 0 included
+  };
+  const std::vector<file_case> cases = {
+      {{"*.txt"}, {false, true}},
+      {{"-d", "*", "a*.txt"}, {false, false, false, true}},
+      {{"-d:", "c*", "b*"}, {false, false, false, true}},
+      {{"a*", "-d"}, {false, true, false}},
+      {{"-D", "x*"}, {false, true, true}},
+  };
+  for (const file_case& c : cases) {
+    std::vector<std::string> words = {"list2domain"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    kit::testing::argument_vector arguments(std::move(words));
+    EXPECT_EQ(file_arguments(arguments.argc(), arguments.argv()), c.file);
   }
 }
 

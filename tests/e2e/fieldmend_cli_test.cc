@@ -328,6 +328,63 @@ TEST(FieldmendCli, ListsTables) {
   run_cases("fieldmend", cases);
 }
 
+// Patterns typed at a command prompt reach fieldmend as the names they
+// match, sorted, on every platform: a Linux shell expands them, and on
+// Windows the program does as the C runtime would. A quoted pattern, or one
+// that matches nothing, stays as typed.
+TEST(FieldmendCli, PatternsBecomeTheNamesTheyMatch) {
+  const std::string table =
+      table_bytes({{"OBJECTID", 'N', 1, 9, 0}, {"CODE", 'C', 10, 4, 0}});
+  const std::string listing =
+      "Number of fields: 2\n"
+      "0:   OBJECTID N    1  9  0\n"
+      "1:       CODE C   10  4  0\n";
+  const std::string renamed = with_name(table, 0, "FID");
+  // Names that sort alike bytewise and ignoring case, so that the shell's
+  // order and the runtime's agree.
+  const std::string umlaut = "zwei Felder \xC3\xB6.dbf";
+  const std::string folder = "Karten und Listen";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a.dbf", table}, {"b c.dbf", table}, {umlaut, table},
+      {"notes.txt", "not a table"}};
+  const std::vector<cli_case> cases = {
+      {.label = "-l and a pattern",
+       .files = files,
+       .out = banner + "a.dbf:\n" + listing + "b c.dbf:\n" + listing +
+              umlaut + ":\n" + listing,
+       .typed = "-l *.dbf"},
+      {.label = "-r and a pattern",
+       .files = files,
+       .out = "a.dbf: field 0 OBJECTID -> FID\n"
+              "b c.dbf: field 0 OBJECTID -> FID\n" +
+              umlaut + ": field 0 OBJECTID -> FID\n",
+       .after = {{"a.dbf", renamed}, {"b c.dbf", renamed}, {umlaut, renamed}},
+       .typed = "-r OBJECTID=FID *.dbf"},
+      {.label = "a question mark",
+       .files = files,
+       .out = banner + "a.dbf:\n" + listing,
+       .typed = "-l ?.dbf"},
+      {.label = "a quoted pattern stays as typed",
+       .files = files,
+       .out = banner,
+       .err = "Error: could not open input file *.dbf\n",
+       .status = 1,
+       .typed = "-l \"*.dbf\""},
+      {.label = "a pattern that matches nothing stays as typed",
+       .files = files,
+       .out = banner,
+       .err = "Error: could not open input file *.shp\n",
+       .status = 1,
+       .typed = "-l *.shp"},
+      {.label = "a quoted folder with blanks before an open pattern",
+       .directories = {folder},
+       .files = {{folder + "/" + umlaut, table}, {folder + "/x.txt", ""}},
+       .out = banner + folder + "/" + umlaut + ":\n" + listing,
+       .typed = "-l \"" + folder + "\"/*.dbf"},
+  };
+  run_cases("fieldmend", cases);
+}
+
 TEST(FieldmendCli, RenamesFromTheCommandLine) {
   const std::string table = table_bytes(three_fields());
   const std::string two = two_field_table();

@@ -45,7 +45,8 @@ void run_case(std::string_view program, const cli_case& c) {
   }
 
   const run_result r =
-      dir.run_with(program, c.args, {.input = c.input, .closed = c.closed});
+      dir.run_with(program, c.args,
+                   {.input = c.input, .closed = c.closed, .typed = c.typed});
   if (!c.any_out) {
     EXPECT_EQ(r.out, dir.expected_stream(c.out, program));
   }

@@ -30,6 +30,8 @@ struct cli_case {
   std::array<bool, 3> closed{};
   // Standard output is not compared: a dialog that is tested on its own.
   bool any_out = false;
+  // Typed at a command prompt in place of args: see run_options::typed.
+  std::string typed{};
 };
 
 // Runs program as c says in a scratch directory named after its label, and

@@ -251,6 +251,24 @@ std::vector<std::string> scratch_dir::launcher_words(
   return words;
 }
 
+std::vector<std::string> scratch_dir::typed_command(
+    std::string_view program, const std::string& typed) const {
+  std::vector<std::string> words = command(program, {});
+  const std::string exe = words.back();
+  if (!windows_programs())
+    return {"sh", "-c", exe + " " + typed};
+  // The batch file sits beside the working folder, so it is no entry of it.
+  std::string batch = "@";
+  batch.append(exe, 2);  // without "./"
+  batch += ' ';
+  batch += typed;
+  batch += "\r\n";
+  write_file(root_ / "typed.bat", batch);
+  words.pop_back();
+  words.insert(words.end(), {"cmd", "/c", "..\\typed.bat"});
+  return words;
+}
+
 run_result scratch_dir::run(std::string_view program,
                             const std::vector<std::string>& args,
                             std::string_view input) const {
@@ -270,7 +288,9 @@ run_result scratch_dir::run_with(std::string_view program,
                      "made reachable_by_all";
   }
   child_setup setup{.words = options.prefix, .dir = work_};
-  const std::vector<std::string> words = command(program, args);
+  const std::vector<std::string> words =
+      options.typed.empty() ? command(program, args)
+                            : typed_command(program, options.typed);
   setup.words.insert(setup.words.end(), words.begin(), words.end());
   setup.unprivileged = options.unprivileged;
   // Nothing that an earlier run left in the stream files may pass for

@@ -56,6 +56,13 @@ struct run_options {
   // As the unprivileged user "nobody" when the tests run as root; the
   // scratch directory must then be reachable_by_all.
   bool unprivileged = false;
+  // When not empty, the arguments as a user types them after the program's
+  // name, in place of the argument list: the platform's command processor
+  // splits them and expands their patterns (sh natively; cmd and a batch
+  // file under the Windows emulator, which hands the line on unchanged).
+  // Only characters that mean the same to both may be used, and ASCII
+  // only, as the batch file is read in a legacy code page.
+  std::string typed{};
 };
 
 // True when /dev/full is there to take standard output and the programs
@@ -110,6 +117,11 @@ class scratch_dir {
   // entries: called before, it makes the link the runs need.
   std::vector<std::string> command(std::string_view program,
                                    const std::vector<std::string>& args) const;
+
+  // The words that start program with the command line typed (see
+  // run_options::typed).
+  std::vector<std::string> typed_command(std::string_view program,
+                                         const std::string& typed) const;
 
   // Runs ./program with args in this directory, input on its standard input,
   // and waits for it.
