@@ -5,7 +5,8 @@ namespace cite2source {
 std::vector<bool> file_arguments(int argc, char** argv) {
   std::vector<bool> file(static_cast<std::size_t>(argc), false);
   for (int i = 1; i < argc; ++i)
-    file[static_cast<std::size_t>(i)] = !(argv[i][0] == '-' && argv[i][1] == 'p');
+    file[static_cast<std::size_t>(i)] =
+        !(argv[i][0] == '-' && argv[i][1] == 'p');
   return file;
 }
 

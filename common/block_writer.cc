@@ -25,7 +25,20 @@ void block_writer::emit(std::string_view bytes) {
     sink_->append(bytes);
     return;
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
+#if defined(_WIN32)
+  // Every stream the kit writes through a block_writer is a standard
+  // stream, in text mode.
+  put_text_mode_lines(bytes, held_cr_, [this](std::string_view run) {
+    put_on_stream(run);
+  });
+#else
+  put_on_stream(bytes);
+#endif
+}
+
+void block_writer::put_on_stream(std::string_view bytes) {
+  if (!bytes.empty() &&
+      std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
     failed_ = true;
   }
 }
@@ -37,6 +50,10 @@ void block_writer::drain() {
 
 bool block_writer::flush() {
   drain();
+  if (held_cr_) {
+    held_cr_ = false;
+    put_on_stream(std::string_view("\r", 1));
+  }
   if (stream_ != nullptr &&
       (std::fflush(stream_) != 0 || std::ferror(stream_) != 0)) {
     failed_ = true;

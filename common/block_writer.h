@@ -76,6 +76,7 @@ class block_writer {
  private:
   void write_slow(std::string_view bytes);
   void emit(std::string_view bytes);
+  void put_on_stream(std::string_view bytes);
   void drain();
 
   std::FILE* stream_ = nullptr;
@@ -83,6 +84,7 @@ class block_writer {
   std::size_t used_ = 0;
   bool interactive_ = false;
   bool failed_ = false;
+  bool held_cr_ = false;  // see put_text_mode_lines
   std::array<char, capacity> buffer_;
 };
 
@@ -105,6 +107,33 @@ struct room_filler {
   }
   void write(char c) { *next++ = c; }
 };
+
+// A stream in Windows text mode writes every line feed as CR LF, so a line
+// that already ends in a carriage return (one kept from a CR LF input, say)
+// would end in CR CR LF. Passes bytes to put in runs that leave out each
+// carriage return right before a line feed, so that the stream writes it
+// once. A carriage return that ends bytes is held in held_cr, as the next
+// bytes decide whether it is written; put it out when no bytes follow.
+template <typename Put>
+void put_text_mode_lines(std::string_view bytes, bool& held_cr, Put&& put) {
+  if (bytes.empty())
+    return;
+  if (held_cr && bytes.front() != '\n')
+    put(std::string_view("\r", 1));
+  held_cr = false;
+  std::size_t start = 0;
+  for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos;
+       cr = bytes.find('\r', cr + 1)) {
+    if (cr + 1 == bytes.size()) {
+      held_cr = true;
+    } else if (bytes[cr + 1] != '\n') {
+      continue;
+    }
+    put(bytes.substr(start, cr - start));
+    start = cr + 1;
+  }
+  put(bytes.substr(start));
+}
 
 // True when stream is connected to a terminal.
 bool is_terminal(std::FILE* stream);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -70,6 +72,44 @@ TEST(BlockWriter, ReportsAFullDevice) {
   EXPECT_FALSE(out.flush());
   EXPECT_TRUE(out.failed());
   std::fclose(full);
+}
+
+TEST(PutTextModeLines, EachLineEndReachesTheFileOnce) {
+  struct text_case {
+    const char* label;
+    std::vector<std::string> blocks;
+    std::string file;  // after the stream turned each LF into CR LF
+  };
+  const std::vector<text_case> cases = {
+      {"plain lines", {"a\nb\n"}, "a\r\nb\r\n"},
+      {"a kept CR before LF", {"a\r\nb\r\n"}, "a\r\nb\r\n"},
+      {"CR and LF in two blocks", {"a\r", "\nb"}, "a\r\nb"},
+      {"a CR at a block's end, no LF after", {"a\r", "b\n"}, "a\rb\r\n"},
+      {"a CR at the very end", {"a\r"}, "a\r"},
+      {"a lone CR inside a line", {"x\ry\n"}, "x\ry\r\n"},
+      {"two CRs before LF: only the last is the line end's",
+       {"v\r\r\n"},
+       "v\r\r\n"},
+      {"an empty block between", {"a\r", "", "\n"}, "a\r\n"},
+  };
+  for (const text_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string written;
+    bool held_cr = false;
+    for (const std::string& block : c.blocks) {
+      put_text_mode_lines(block, held_cr,
+                          [&](std::string_view run) { written += run; });
+    }
+    if (held_cr)
+      written += '\r';
+    std::string file;
+    for (const char byte : written) {
+      if (byte == '\n')
+        file += '\r';
+      file += byte;
+    }
+    EXPECT_EQ(file, c.file);
+  }
 }
 #endif
 

@@ -55,8 +55,8 @@ utf8_arguments::utf8_arguments(int argc, char** argv,
     : argc_(argc), argv_(argv) {
   if (argc < 1)
     return;
-  storage_ = expand_command_line(narrow(GetCommandLineW()), is_file,
-                                 list_folder);
+  storage_ =
+      expand_command_line(narrow(GetCommandLineW()), is_file, list_folder);
   // argv[0] as the C runtime gave it is the name as invoked; keep it.
   storage_[0] = argv[0];
   for (auto& s : storage_)

@@ -140,7 +140,8 @@ std::vector<std::string> expand_word(const command_word& word,
   const std::size_t cut = word.text.find_last_of("\\/:");
   const std::size_t name_start = cut == std::string::npos ? 0 : cut + 1;
   const std::string folder = word.text.substr(0, name_start);
-  const std::string_view pattern = std::string_view(word.text).substr(name_start);
+  const std::string_view pattern =
+      std::string_view(word.text).substr(name_start);
   std::vector<std::string> names;
   if (folder.find_first_of("*?") != std::string::npos || !list(folder, names))
     return {word.text};

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -34,39 +34,70 @@ TEST(WindowsArguments, SplitsAsTheRuntimeDoes) {
   };
   const split_case cases[] = {
       {"plain words", "p a b", {"p", "a", "b"}, {false, false, false}},
-      {"blanks and tabs between, none kept", "p  a\t \tb  ",
-       {"p", "a", "b"}, {false, false, false}},
+      {"blanks and tabs between, none kept",
+       "p  a\t \tb  ",
+       {"p", "a", "b"},
+       {false, false, false}},
       {"a program name in quotes, with blanks",
        "\"C:\\Program Files\\fm.exe\" -l *.dbf",
-       {"C:\\Program Files\\fm.exe", "-l", "*.dbf"}, {false, false, true}},
-      {"no escaping in the program name", "\"C:\\dir\\\"x y",
-       {"C:\\dir\\x", "y"}, {false, false}},
-      {"quotes group blanks", "p \"a b\" c", {"p", "a b", "c"},
+       {"C:\\Program Files\\fm.exe", "-l", "*.dbf"},
+       {false, false, true}},
+      {"no escaping in the program name",
+       "\"C:\\dir\\\"x y",
+       {"C:\\dir\\x", "y"},
+       {false, false}},
+      {"quotes group blanks",
+       "p \"a b\" c",
+       {"p", "a b", "c"},
        {false, false, false}},
-      {"a quoted pattern is no pattern", "p \"*.dbf\"", {"p", "*.dbf"},
+      {"a quoted pattern is no pattern",
+       "p \"*.dbf\"",
+       {"p", "*.dbf"},
        {false, false}},
       {"a quoted folder before an open star",
-       "p \"my maps\"\\*.dbf", {"p", "my maps\\*.dbf"}, {false, true}},
-      {"one quoted wildcard spoils the pattern", "p \"*\"x?", {"p", "*x?"},
-       {false, false}},
-      {"'?' alone is a pattern too", "p a?.dbf", {"p", "a?.dbf"},
+       "p \"my maps\"\\*.dbf",
+       {"p", "my maps\\*.dbf"},
        {false, true}},
-      {"backslashes not before a quote stay", "p a\\b\\\\c\\",
-       {"p", "a\\b\\\\c\\"}, {false, false}},
+      {"one quoted wildcard spoils the pattern",
+       "p \"*\"x?",
+       {"p", "*x?"},
+       {false, false}},
+      {"'?' alone is a pattern too",
+       "p a?.dbf",
+       {"p", "a?.dbf"},
+       {false, true}},
+      {"backslashes not before a quote stay",
+       "p a\\b\\\\c\\",
+       {"p", "a\\b\\\\c\\"},
+       {false, false}},
       {"2n backslashes and a quote: n, and the quote groups",
-       "p a\\\\\"b c\"", {"p", "a\\b c"}, {false, false}},
+       "p a\\\\\"b c\"",
+       {"p", "a\\b c"},
+       {false, false}},
       {"2n+1 backslashes and a quote: n and a literal quote",
-       "p a\\\"b a\\\\\\\"b", {"p", "a\"b", "a\\\"b"}, {false, false, false}},
-      {"an escaped quote groups nothing", "p \\\"a b", {"p", "\"a", "b"},
+       "p a\\\"b a\\\\\\\"b",
+       {"p", "a\"b", "a\\\"b"},
+       {false, false, false}},
+      {"an escaped quote groups nothing",
+       "p \\\"a b",
+       {"p", "\"a", "b"},
        {false, false, false}},
       {"two quotes inside quotes: one literal, still quoted",
-       "p a\"b\"\" c d", {"p", "ab\" c d"}, {false, false}},
-      {"an empty argument in quotes", "p \"\" x", {"p", "", "x"},
-       {false, false, false}},
-      {"an unclosed quote runs to the end", "p \"a b", {"p", "a b"},
+       "p a\"b\"\" c d",
+       {"p", "ab\" c d"},
        {false, false}},
-      {"UTF-8 passes through", "p \"Karten \xC3\xA4\" \xE5\x9C\xB0*",
-       {"p", "Karten \xC3\xA4", "\xE5\x9C\xB0*"}, {false, false, true}},
+      {"an empty argument in quotes",
+       "p \"\" x",
+       {"p", "", "x"},
+       {false, false, false}},
+      {"an unclosed quote runs to the end",
+       "p \"a b",
+       {"p", "a b"},
+       {false, false}},
+      {"UTF-8 passes through",
+       "p \"Karten \xC3\xA4\" \xE5\x9C\xB0*",
+       {"p", "Karten \xC3\xA4", "\xE5\x9C\xB0*"},
+       {false, false, true}},
       {"an empty line is an empty program name", "", {""}, {false}},
   };
   for (const split_case& c : cases) {
@@ -124,8 +155,8 @@ TEST(WindowsArguments, SortsAsTheRuntimeDoes) {
                    [](const std::string& a, const std::string& b) {
                      return runtime_name_order(a, b);
                    });
-  const std::vector<std::string> expected = {
-      "_x.dbf", "A.dbf", "a2.dbf", "b.dbf", "Z.dbf", "\xC3\x84.dbf"};
+  const std::vector<std::string> expected = {"_x.dbf", "A.dbf", "a2.dbf",
+                                             "b.dbf",  "Z.dbf", "\xC3\x84.dbf"};
   EXPECT_EQ(names, expected);
   EXPECT_FALSE(runtime_name_order("abc", "ABC"));
   EXPECT_FALSE(runtime_name_order("ABC", "abc"));
@@ -162,7 +193,10 @@ const std::map<std::string, std::vector<std::string>> folders = {
     {"data\\", {".", "..", "x.dbf", "y.shp"}},
     {"data/", {"x.dbf"}},
     {"c:", {"x.dbf"}},
-    {"Karten \xC3\xA4\\", {"Stra\xC3\x9F" "en 1.dbf", "Wege.dbf"}},
+    {"Karten \xC3\xA4\\",
+     {"Stra\xC3\x9F"
+      "en 1.dbf",
+      "Wege.dbf"}},
 };
 
 TEST(WindowsArguments, ExpandsAPatternIntoTheNamesOfItsFolder) {
@@ -174,18 +208,22 @@ TEST(WindowsArguments, ExpandsAPatternIntoTheNamesOfItsFolder) {
   };
   const expand_case cases[] = {
       {"names sorted, other names and . and .. left out",
-       "*.dbf", true,
+       "*.dbf",
+       true,
        {"A.DBF", "b.dbf", "zwei Felder \xC3\xB6.dbf"}},
       {"a star alone takes folders too",
-       "*", true,
+       "*",
+       true,
        {"A.DBF", "b.dbf", "c.dbf.bak", "Karten \xC3\xA4", "notes.txt",
         "zwei Felder \xC3\xB6.dbf"}},
       {"the folder part kept as typed", "data\\*.dbf", true, {"data\\x.dbf"}},
       {"a slash as separator", "data/*.dbf", true, {"data/x.dbf"}},
       {"a drive", "c:*.dbf", true, {"c:x.dbf"}},
       {"a folder with blanks and UTF-8",
-       "Karten \xC3\xA4\\*.dbf", true,
-       {"Karten \xC3\xA4\\Stra\xC3\x9F" "en 1.dbf",
+       "Karten \xC3\xA4\\*.dbf",
+       true,
+       {"Karten \xC3\xA4\\Stra\xC3\x9F"
+        "en 1.dbf",
         "Karten \xC3\xA4\\Wege.dbf"}},
       {"no match: the pattern as typed", "*.shp", true, {"*.shp"}},
       {"a folder that cannot be listed", "gone\\*.dbf", true, {"gone\\*.dbf"}},
@@ -215,10 +253,10 @@ TEST(WindowsArguments, ExpandsOnlyFileArguments) {
   };
   fake_folders fake(folders);
   const std::vector<std::string> expected = {
-      "prog.exe", "-d", "*.dbf", "A.DBF", "b.dbf", "zwei Felder \xC3\xB6.dbf",
+      "prog.exe", "-d",   "*.dbf", "A.DBF", "b.dbf", "zwei Felder \xC3\xB6.dbf",
       "*.dbf",    "*.shp"};
-  EXPECT_EQ(expand_command_line("prog.exe -d *.dbf *.dbf \"*.dbf\" *.shp",
-                                rule, fake.lister()),
+  EXPECT_EQ(expand_command_line("prog.exe -d *.dbf *.dbf \"*.dbf\" *.shp", rule,
+                                fake.lister()),
             expected);
   // Only the open patterns looked at a folder.
   EXPECT_EQ(fake.asked, (std::vector<std::string>{"", ""}));

@@ -345,13 +345,15 @@ TEST(FieldmendCli, PatternsBecomeTheNamesTheyMatch) {
   const std::string umlaut = "zwei Felder \xC3\xB6.dbf";
   const std::string folder = "Karten und Listen";
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"a.dbf", table}, {"b c.dbf", table}, {umlaut, table},
+      {"a.dbf", table},
+      {"b c.dbf", table},
+      {umlaut, table},
       {"notes.txt", "not a table"}};
   const std::vector<cli_case> cases = {
       {.label = "-l and a pattern",
        .files = files,
-       .out = banner + "a.dbf:\n" + listing + "b c.dbf:\n" + listing +
-              umlaut + ":\n" + listing,
+       .out = banner + "a.dbf:\n" + listing + "b c.dbf:\n" + listing + umlaut +
+              ":\n" + listing,
        .typed = "-l *.dbf"},
       {.label = "-r and a pattern",
        .files = files,

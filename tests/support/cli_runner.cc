@@ -118,9 +118,10 @@ bool full_device_usable() {
 std::string text_stream(std::string_view text) {
   if (env_or_empty("KIT_TEXT_MODE_CRLF") != "1")
     return std::string(text);
+  // A line that already ends in CR gets no second one.
   std::string crlf;
   for (char c : text) {
-    if (c == '\n')
+    if (c == '\n' && (crlf.empty() || crlf.back() != '\r'))
       crlf += '\r';
     crlf += c;
   }

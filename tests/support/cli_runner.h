@@ -28,7 +28,8 @@ std::optional<std::string> read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 
 // What a program writes to a text-mode standard stream when it writes text:
-// the same bytes on POSIX systems, every LF as CR LF on Windows.
+// the same bytes on POSIX systems; on Windows every LF as CR LF, except
+// that a line already ending in CR keeps that one.
 std::string text_stream(std::string_view text);
 
 // True when the programs under test are Windows builds run through an
