@@ -33,10 +33,12 @@ int main(int argc, char** argv) {
 
   kit::block_writer out(stdout);
   out.set_interactive(kit::is_terminal(stdout));
-  // Each warning is passed on as soon as it is made, so that where both
-  // streams lead to one file it stands before the blocks still held.
+  // Each warning is passed on as soon as it is made, after the blocks before
+  // it, so that where both streams lead to one file it stands whole before
+  // its own block.
   kit::block_writer warnings(stderr);
   warnings.set_interactive(true);
+  warnings.follow(&out);
   auto convert = [&out, &warnings](char* reference) {
     cite2source::convert_reference(reference, out, warnings);
   };

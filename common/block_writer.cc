@@ -10,10 +10,10 @@ namespace kit {
 
 void block_writer::write_slow(std::string_view bytes) {
   drain();
-  if (bytes.size() >= capacity) {
+  if (bytes.size() >= room_) {
     emit(bytes);
   } else {
-    bytes.copy(buffer_.data(), bytes.size());
+    bytes.copy(buffer_.get(), bytes.size());
     used_ = bytes.size();
   }
 }
@@ -28,9 +28,8 @@ void block_writer::emit(std::string_view bytes) {
 #if defined(_WIN32)
   // Every stream the kit writes through a block_writer is a standard
   // stream, in text mode.
-  put_text_mode_lines(bytes, held_cr_, [this](std::string_view run) {
-    put_on_stream(run);
-  });
+  put_text_mode_lines(bytes, held_cr_,
+                      [this](std::string_view run) { put_on_stream(run); });
 #else
   put_on_stream(bytes);
 #endif
@@ -44,7 +43,7 @@ void block_writer::put_on_stream(std::string_view bytes) {
 }
 
 void block_writer::drain() {
-  emit(std::string_view(buffer_.data(), used_));
+  emit(std::string_view(buffer_.get(), used_));
   used_ = 0;
 }
 

@@ -8,9 +8,10 @@
 #ifndef COMMON_BLOCK_WRITER_H_
 #define COMMON_BLOCK_WRITER_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -29,16 +30,21 @@ class block_writer {
   block_writer& operator=(const block_writer&) = delete;
 
   void write(std::string_view bytes) {
-    if (bytes.size() <= capacity - used_) {
-      bytes.copy(buffer_.data() + used_, bytes.size());
+    if (bytes.size() <= room_ - used_) {
+      bytes.copy(buffer_.get() + used_, bytes.size());
       used_ += bytes.size();
     } else {
       write_slow(bytes);
     }
   }
   void write(char c) {
-    if (used_ == capacity)
+    if (used_ == room_) {
       drain();
+      if (room_ == 0) {
+        emit(std::string_view(&c, 1));
+        return;
+      }
+    }
     buffer_[used_++] = c;
   }
 
@@ -48,11 +54,11 @@ class block_writer {
   // capacity. Lets a record measured beforehand be copied in without a
   // capacity test per piece.
   char* claim(std::size_t size) {
-    if (size > capacity)
+    if (size > room_)
       return nullptr;
-    if (size > capacity - used_)
+    if (size > room_ - used_)
       drain();
-    char* room = buffer_.data() + used_;
+    char* room = buffer_.get() + used_;
     used_ += size;
     return room;
   }
@@ -61,10 +67,19 @@ class block_writer {
   // so a person at a terminal sees each record as soon as it is done.
   void set_interactive(bool interactive) { interactive_ = interactive; }
 
+  // When set, an interactive writer passes on everything earlier holds
+  // before each of its own records, so that where both streams lead to one
+  // file a record of this writer never lands inside earlier's output.
+  // Requires: earlier outlives this writer.
+  void follow(block_writer* earlier) { earlier_ = earlier; }
+
   // Marks the end of one record of output.
   void end_unit() {
-    if (interactive_)
-      flush();
+    if (!interactive_)
+      return;
+    if (earlier_ != nullptr)
+      earlier_->flush();
+    flush();
   }
 
   // Passes everything on and flushes the stream. Returns false when any write
@@ -85,7 +100,11 @@ class block_writer {
   bool interactive_ = false;
   bool failed_ = false;
   bool held_cr_ = false;  // see put_text_mode_lines
-  std::array<char, capacity> buffer_;
+  block_writer* earlier_ = nullptr;
+  // On the heap, as a few writers would fill a small stack; without it the
+  // writer passes each piece on at once.
+  std::unique_ptr<char[]> buffer_{new (std::nothrow) char[capacity]};
+  std::size_t room_ = buffer_ != nullptr ? capacity : 0;
 };
 
 // Counts the bytes of a record instead of writing them. With room_filler it

@@ -62,6 +62,24 @@ TEST(BlockWriter, NothingReachesTheSinkBeforeFlushUnlessInteractive) {
   EXPECT_EQ(sink, "one\ntwo\n");
 }
 
+TEST(BlockWriter, AFollowerPassesOnTheEarlierWritersOutputFirst) {
+  // Two writers into one sink, as two streams into one file.
+  std::string file;
+  block_writer blocks(&file);
+  block_writer warnings(&file);
+  warnings.set_interactive(true);
+  warnings.follow(&blocks);
+  blocks.write("block 1\n");
+  blocks.end_unit();
+  warnings.write("warning 2\n");
+  warnings.end_unit();
+  blocks.write("block 2\n");
+  blocks.end_unit();
+  EXPECT_EQ(file, "block 1\nwarning 2\n");
+  EXPECT_TRUE(blocks.flush());
+  EXPECT_EQ(file, "block 1\nwarning 2\nblock 2\n");
+}
+
 #if !defined(_WIN32)
 TEST(BlockWriter, ReportsAFullDevice) {
   std::FILE* full = std::fopen("/dev/full", "wb");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +200,43 @@ TEST(Cite2sourceCli, WholeBlocks) {
               source_block({}, "T", "1990", "Map", "5", "", " (1990)")},
   };
   run_cases("cite2source", cases);
+}
+
+// Standard output and error sent to one file ("> f 2>&1"): the blocks
+// written before a warning reach the file first, so that every warning is a
+// whole line before its own block; far more output than one block of the
+// writer comes before the warnings. To two files the streams are as ever.
+TEST(Cite2sourceCli, WarningsAreWholeLinesInASharedFile) {
+  std::string input;
+  std::string blocks;
+  std::string warnings;
+  std::string shared;
+  for (int i = 1; i <= 400; ++i) {
+    const bool old = i % 97 == 0;
+    input += (old ? vale_reference : hill_reference) + "\n";
+    blocks += old ? vale_block : hill_block;
+    warnings += old ? vale_warning : "";
+    shared += old ? vale_warning + vale_block : hill_block;
+  }
+  scratch_dir dir("shared file");
+  dir.write("refs.txt", input);
+  const run_result apart = dir.run("cite2source", {"refs.txt"});
+  EXPECT_EQ(apart.status, 0);
+  EXPECT_TRUE(apart.out == text_stream(blocks)) << "standard output differs";
+  EXPECT_EQ(apart.err, text_stream(warnings));
+
+  const run_result together =
+      dir.run_with("cite2source", {"refs.txt"},
+                   {.prefix = {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"}});
+  EXPECT_EQ(together.status, 0);
+  EXPECT_EQ(together.err, "");
+  EXPECT_TRUE(together.out == text_stream(shared))
+      << "the shared file differs from byte "
+      << std::mismatch(shared.begin(), shared.end(), together.out.begin(),
+                       together.out.end())
+                 .first -
+             shared.begin()
+      << " on";
 }
 
 // Real references whose persons are joined by «and» without a comma (the

@@ -121,10 +121,11 @@ TEST(List2domainCli, CommandLines) {
        .out = V + "abc\r\n" + V + "xyz\r\n"},
       {.label = "a CR LF list: each line ends once",
        .args = {"-d", "colon", "crlf.txt"},
-       .files = {{"crlf.txt", "red:The colour red:Field notes\r\n"
-                              "blue:Sky\r\r\n"}},
-       .out = V + "red\n" + D + "The colour red\n" + S + "Field notes\r\n" +
-              V + "blue\n" + D + "Sky\r\r\n"},
+       .files = {{"crlf.txt",
+                  "red:The colour red:Field notes\r\n"
+                  "blue:Sky\r\r\n"}},
+       .out = V + "red\n" + D + "The colour red\n" + S + "Field notes\r\n" + V +
+              "blue\n" + D + "Sky\r\r\n"},
       {.label = "NUL inside ends the text",
        .args = {"zero-byte.txt"},
        .files = {{"zero-byte.txt", std::string("a\tb\0c\td\n", 8)}},
