@@ -164,9 +164,11 @@ std::vector<std::string> expand_command_line(std::string_view line,
                                              const folder_lister& list) {
   const std::vector<command_word> words = split_command_line(line);
   std::vector<std::string> typed;
+  typed.reserve(words.size());
   for (const command_word& word : words)
     typed.push_back(word.text);
   std::vector<char*> pointers;
+  pointers.reserve(typed.size() + 1);
   for (std::string& text : typed)
     pointers.push_back(text.data());
   pointers.push_back(nullptr);

@@ -13,6 +13,7 @@ namespace {
 
 std::vector<std::string> texts(const std::vector<command_word>& words) {
   std::vector<std::string> result;
+  result.reserve(words.size());
   for (const command_word& word : words)
     result.push_back(word.text);
   return result;
@@ -20,6 +21,7 @@ std::vector<std::string> texts(const std::vector<command_word>& words) {
 
 std::vector<bool> patterns(const std::vector<command_word>& words) {
   std::vector<bool> result;
+  result.reserve(words.size());
   for (const command_word& word : words)
     result.push_back(word.pattern);
   return result;
