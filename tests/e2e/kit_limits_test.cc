@@ -59,14 +59,22 @@ struct limit_case {
 // Each program on an input made of `times` copies of one unit.
 std::vector<limit_case> cases(std::size_t times) {
   return {
-      {"cite2source", {"in"}, repeated(reference, times),
-       repeated(reference_block, times), ""},
-      {"cite2source", {"-p", "in"}, repeated(reference + "\n", times),
-       repeated(reference_block, times), ""},
-      {"list2domain", {"in"}, repeated(domain_line, times),
-       repeated(domain_block, times), ""},
-      {"dlextract", {"in"}, repeated(page_part, times), "",
-       page_output(times)},
+      {"cite2source",
+       {"in"},
+       repeated(reference, times),
+       repeated(reference_block, times),
+       ""},
+      {"cite2source",
+       {"-p", "in"},
+       repeated(reference + "\n", times),
+       repeated(reference_block, times),
+       ""},
+      {"list2domain",
+       {"in"},
+       repeated(domain_line, times),
+       repeated(domain_block, times),
+       ""},
+      {"dlextract", {"in"}, repeated(page_part, times), "", page_output(times)},
   };
 }
 
