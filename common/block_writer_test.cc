@@ -80,18 +80,6 @@ TEST(BlockWriter, AFollowerPassesOnTheEarlierWritersOutputFirst) {
   EXPECT_EQ(file, "block 1\nwarning 2\nblock 2\n");
 }
 
-#if !defined(_WIN32)
-TEST(BlockWriter, ReportsAFullDevice) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
-  if (full == nullptr)
-    GTEST_SKIP() << "no /dev/full here";
-  block_writer out(full);
-  out.write("some output\n");
-  EXPECT_FALSE(out.flush());
-  EXPECT_TRUE(out.failed());
-  std::fclose(full);
-}
-
 TEST(PutTextModeLines, EachLineEndReachesTheFileOnce) {
   struct text_case {
     const char* label;
@@ -128,6 +116,18 @@ TEST(PutTextModeLines, EachLineEndReachesTheFileOnce) {
     }
     EXPECT_EQ(file, c.file);
   }
+}
+
+#if !defined(_WIN32)
+TEST(BlockWriter, ReportsAFullDevice) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (full == nullptr)
+    GTEST_SKIP() << "no /dev/full here";
+  block_writer out(full);
+  out.write("some output\n");
+  EXPECT_FALSE(out.flush());
+  EXPECT_TRUE(out.failed());
+  std::fclose(full);
 }
 #endif
 
