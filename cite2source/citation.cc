@@ -13,9 +13,6 @@
 namespace cite2source {
 namespace {
 
-constexpr std::array<std::string_view, 5> date_words = {
-    "in press", "in preparation", "in prep.", "in prep", "unpublished"};
-
 constexpr long earliest_year = 1800;
 constexpr long latest_year = 2050;
 
@@ -238,6 +235,7 @@ struct block_texts {
   std::string_view abbreviation_first = "";
   std::string_view abbreviation_joiner = "";
   std::string_view abbreviation_second = "";
+  std::string_view contribution;
 };
 
 std::string_view surname(const char* entry, std::size_t length) {
@@ -333,8 +331,9 @@ void write_block(const block_texts& texts, Sink& out) {
   out.write(texts.date);
   out.write(
       ")\n"
-      "  Source_Contribution: \n"
-      "\n");
+      "  Source_Contribution: ");
+  out.write(texts.contribution);
+  out.write("\n\n");
 }
 
 }  // namespace
@@ -371,8 +370,10 @@ citation_fields parse_reference(char* reference, kit::block_writer& warnings) {
 }
 
 void write_source_information(const citation_fields& fields,
-                              kit::block_writer& out) {
-  const block_texts texts = measure_texts(fields);
+                              kit::block_writer& out,
+                              std::string_view contribution) {
+  block_texts texts = measure_texts(fields);
+  texts.contribution = contribution;
   // Counting the block first and copying it into claimed room saves a
   // capacity test per piece: 2 to 3 % of a run on the bench input.
   kit::byte_counter counter;
@@ -386,11 +387,24 @@ void write_source_information(const citation_fields& fields,
   out.end_unit();
 }
 
+std::string citation_abbreviation(const citation_fields& fields) {
+  const block_texts texts = measure_texts(fields);
+  std::string abbreviation(texts.abbreviation_first);
+  abbreviation += texts.abbreviation_joiner;
+  abbreviation += texts.abbreviation_second;
+  abbreviation += " (";
+  abbreviation += texts.date;
+  abbreviation += ')';
+  return abbreviation;
+}
+
 void convert_reference(char* reference, kit::block_writer& out,
-                       kit::block_writer& warnings) {
+                       kit::block_writer& warnings,
+                       std::string_view contribution) {
   if (reference == nullptr || *reference == '\0')
     return;
-  write_source_information(parse_reference(reference, warnings), out);
+  write_source_information(parse_reference(reference, warnings), out,
+                           contribution);
 }
 
 }  // namespace cite2source

@@ -11,11 +11,17 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "cite2source/author_split.h"
 #include "common/block_writer.h"
 
 namespace cite2source {
+
+// The words that stand for a date, tried in this order.
+inline constexpr std::array<std::string_view, 5> date_words = {
+    "in press", "in preparation", "in prep.", "in prep", "unpublished"};
 
 // The fields of one reference, as handed to the block writer.
 struct citation_fields {
@@ -46,15 +52,21 @@ struct citation_fields {
 citation_fields parse_reference(char* reference, kit::block_writer& warnings);
 
 // Writes the Source_Information block of fields, its citation abbreviation
-// whole however long, then ends one unit of output.
+// whole however long, then ends one unit of output. contribution, as it is,
+// follows «Source_Contribution: », which no reference gives.
 void write_source_information(const citation_fields& fields,
-                              kit::block_writer& out);
+                              kit::block_writer& out,
+                              std::string_view contribution = {});
+
+// The citation abbreviation of fields, «Surname (date)», whole however long.
+std::string citation_abbreviation(const citation_fields& fields);
 
 // Parses reference and writes its block; a null or empty reference writes
 // nothing and is left unchanged.
 // Requires: reference, when not null, writable and NUL-terminated.
 void convert_reference(char* reference, kit::block_writer& out,
-                       kit::block_writer& warnings);
+                       kit::block_writer& warnings,
+                       std::string_view contribution = {});
 
 }  // namespace cite2source
 

@@ -1,4 +1,6 @@
-// The command line of cite2source: `cite2source [-p] input_file`.
+// The command line of cite2source: `cite2source [-p] input_file`, and the
+// options beside it, `--xml` and `--contribution TEXT`, each recognised only
+// as that whole argument.
 //
 // The scan keeps a pointer into the argument vector and copies nothing, so
 // the vector must outlive the scan's result.
@@ -15,8 +17,15 @@ namespace cite2source {
 // What the command line asks for.
 struct command_line {
   bool paragraphs = false;
-  // The last argument that does not begin with "-p"; null when there is none.
+  // The last argument that is neither an option nor an option's value and
+  // does not begin with "-p"; null when there is none.
   const char* input_path = nullptr;
+  // --xml: <srcinfo> elements in place of the text blocks.
+  bool xml = false;
+  // The argument after the last --contribution; null when there is none.
+  const char* contribution = nullptr;
+  // --contribution was the last argument, with no text after it.
+  bool contribution_missing = false;
 };
 
 // Reads the arguments after the program name.
@@ -24,7 +33,8 @@ struct command_line {
 command_line read_command_line(int argc, char** argv);
 
 // Which arguments name files, one flag per argument: every one after the
-// program name that does not begin with "-p".
+// program name but those beginning with "-p", "--xml", and "--contribution"
+// with its text.
 // Requires: argv holds argc pointers.
 std::vector<bool> file_arguments(int argc, char** argv);
 

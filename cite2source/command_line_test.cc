@@ -53,11 +53,123 @@ TEST(ReadCommandLine, ModeAndLastPath) {
   }
 }
 
-TEST(FileArguments, AreAllButTheParagraphOption) {
+TEST(FileArguments, AreAllButTheOptionsAndTheContributionText) {
   kit::testing::argument_vector arguments(
-      {"cite2source", "-p", "*.txt", "-px", "-q*"});
-  const std::vector<bool> file = {false, false, true, false, true};
+      {"cite2source", "-p", "*.txt", "-px", "-q*", "--xml", "--contribution",
+       "Map *", "a*.txt", "--contribution"});
+  const std::vector<bool> file = {false, false, true,  false, true,
+                                  false, false, false, true,  false};
   EXPECT_EQ(file_arguments(arguments.argc(), arguments.argv()), file);
+}
+
+struct option_case {
+  const char* label;
+  std::vector<std::string> args;
+  bool xml;
+  const char* contribution;
+  const char* input_path;
+  bool paragraphs = false;
+  bool contribution_missing = false;
+};
+
+// The new options are whole arguments; every other argument keeps its
+// meaning, and an option's value is never a path or an option.
+TEST(ReadCommandLine, XmlAndContributionOptions) {
+  const option_case cases[] = {
+      {"--xml before the path",
+       {"--xml", "refs.txt"},
+       true,
+       nullptr,
+       "refs.txt"},
+      {"--xml after the path",
+       {"refs.txt", "--xml"},
+       true,
+       nullptr,
+       "refs.txt"},
+      {"--xml alone names no file", {"--xml"}, true, nullptr, nullptr},
+      {"--xml with -p",
+       {"-p", "--xml", "refs.txt"},
+       true,
+       nullptr,
+       "refs.txt",
+       true},
+      {"--XML is a path", {"refs.txt", "--XML"}, false, nullptr, "--XML"},
+      {"--xml=1 is a path", {"refs.txt", "--xml=1"}, false, nullptr, "--xml=1"},
+      {"-- stays a path", {"refs.txt", "--"}, false, nullptr, "--"},
+      {"-- replaced by a later path",
+       {"--", "refs.txt"},
+       false,
+       nullptr,
+       "refs.txt"},
+      {"contribution text",
+       {"--contribution", "Base map", "refs.txt"},
+       false,
+       "Base map",
+       "refs.txt"},
+      {"contribution after the path",
+       {"refs.txt", "--contribution", "Base map", "--xml"},
+       true,
+       "Base map",
+       "refs.txt"},
+      {"a value of -p is text",
+       {"refs.txt", "--contribution", "-p"},
+       false,
+       "-p",
+       "refs.txt"},
+      {"a value of --xml is text",
+       {"--contribution", "--xml", "refs.txt"},
+       false,
+       "--xml",
+       "refs.txt"},
+      {"a value is never the path",
+       {"--contribution", "refs.txt"},
+       false,
+       "refs.txt",
+       nullptr},
+      {"an empty value",
+       {"--contribution", "", "refs.txt"},
+       false,
+       "",
+       "refs.txt"},
+      {"the last contribution wins",
+       {"--contribution", "a", "refs.txt", "--contribution", "b"},
+       false,
+       "b",
+       "refs.txt"},
+      {"--contribution without its text",
+       {"refs.txt", "--contribution"},
+       false,
+       nullptr,
+       "refs.txt",
+       false,
+       true},
+      {"--contribution=x is a path",
+       {"--contribution=x"},
+       false,
+       nullptr,
+       "--contribution=x"},
+  };
+  for (const option_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> words = {"cite2source"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    kit::testing::argument_vector arguments(std::move(words));
+    const command_line result =
+        read_command_line(arguments.argc(), arguments.argv());
+    EXPECT_EQ(result.xml, c.xml);
+    EXPECT_EQ(result.paragraphs, c.paragraphs);
+    EXPECT_EQ(result.contribution_missing, c.contribution_missing);
+    for (const auto& [found, expected] :
+         {std::pair{result.contribution, c.contribution},
+          std::pair{result.input_path, c.input_path}}) {
+      if (expected == nullptr) {
+        EXPECT_EQ(found, nullptr);
+      } else {
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found, expected);
+      }
+    }
+  }
 }
 
 // The usage text as written for program_name.

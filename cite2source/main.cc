@@ -1,10 +1,13 @@
 // cite2source: prints a Source_Information block for each reference of a
-// file, one reference per line or, with -p, one per paragraph.
+// file, one reference per line or, with -p, one per paragraph; with --xml,
+// a <srcinfo> element.
 #include <cstdio>
+#include <string_view>
 
 #include "cite2source/citation.h"
 #include "cite2source/command_line.h"
 #include "cite2source/reference_reader.h"
+#include "cite2source/source_xml.h"
 #include "common/block_writer.h"
 #include "common/program.h"
 #include "common/whole_file.h"
@@ -16,7 +19,9 @@ int main(int argc, char** argv) {
     return 1;
   const cite2source::command_line args =
       cite2source::read_command_line(program.argc(), program.argv());
-  if (args.input_path == nullptr) {
+  // --contribution without its text is a command line to correct, as one
+  // without a file is.
+  if (args.input_path == nullptr || args.contribution_missing) {
     kit::block_writer err(stderr);
     cite2source::write_usage(err, program.name());
     return kit::finish_usage(err);
@@ -39,15 +44,23 @@ int main(int argc, char** argv) {
   kit::block_writer warnings(stderr);
   warnings.set_interactive(true);
   warnings.follow(&out);
-  auto convert = [&out, &warnings](char* reference) {
-    cite2source::convert_reference(reference, out, warnings);
-  };
-  const cite2source::reference_handler hand_over(convert);
-  cite2source::scan_references(input.text.get(),
-                               args.paragraphs
-                                   ? cite2source::reference_layout::paragraphs
-                                   : cite2source::reference_layout::lines,
-                               hand_over);
+  const cite2source::reference_layout layout =
+      args.paragraphs ? cite2source::reference_layout::paragraphs
+                      : cite2source::reference_layout::lines;
+  if (args.xml) {
+    cite2source::source_xml_converter xml(args.input_path, args.contribution,
+                                          out, warnings);
+    cite2source::scan_references(input.text.get(), layout,
+                                 cite2source::reference_handler(xml));
+  } else {
+    const std::string_view contribution =
+        args.contribution != nullptr ? args.contribution : "";
+    auto convert = [&out, &warnings, contribution](char* reference) {
+      cite2source::convert_reference(reference, out, warnings, contribution);
+    };
+    cite2source::scan_references(input.text.get(), layout,
+                                 cite2source::reference_handler(convert));
+  }
 
   return kit::finish_output(out, stderr, 0);
 }
