@@ -316,6 +316,42 @@ TEST(ConvertReference, Blocks) {
   }
 }
 
+// The contribution goes after the blank that the line keeps without it; the
+// abbreviation is the block's, whole.
+TEST(ConvertReference, ContributionFillsItsLine) {
+  std::string text = "Reed, T., 1975, Faults: Journal, v. 12";
+  std::string out;
+  captured_warnings err;
+  {
+    kit::block_writer writer(&out);
+    convert_reference(text.data(), writer, err.writer(), "Base map");
+    writer.flush();
+  }
+  std::string expected = source_block({"Reed, T."}, "Faults", "1975", "Journal",
+                                      "v. 12", "", "Reed (1975)");
+  const std::string empty_line = "  Source_Contribution: \n";
+  expected.replace(expected.find(empty_line), empty_line.size(),
+                   "  Source_Contribution: Base map\n");
+  EXPECT_EQ(out, expected);
+}
+
+TEST(CitationAbbreviation, IsTheBlocksWholeAbbreviation) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Reed, T., 1975, T", "Reed (1975)"},
+      {"Hill, A.B., and Vale, C., in press, T", "Hill and Vale (in press)"},
+      {"Smith, J., Doe, B., and Roe, R., 1990, T", "Smith and others (1990)"},
+      {", 1990, T", " (1990)"},
+      {"Some organisation name", "Some organisation name ()"},
+  };
+  for (const auto& [reference, abbreviation] : cases) {
+    SCOPED_TRACE(reference);
+    std::string text = reference;
+    captured_warnings err;
+    EXPECT_EQ(citation_abbreviation(parse_reference(text.data(), err.writer())),
+              abbreviation);
+  }
+}
+
 TEST(ConvertReference, NullOrEmptyWritesNothing) {
   std::string out;
   kit::block_writer writer(&out);

@@ -14,6 +14,10 @@ constexpr std::string_view unpublished_value = "Unpublished material";
 
 constexpr std::array<std::string_view, 3> link_prefixes = {
     "https://", "http://", "doi:10."};
+// A bare DOI, which becomes a web address as the resolver's address followed
+// by the DOI without its scheme.
+constexpr const std::string_view& bare_doi_prefix = link_prefixes[2];
+constexpr std::string_view doi_scheme = "doi:";
 constexpr std::string_view doi_resolver = "https://doi.org/";
 
 // The schema's digit forms of a date: YYYY, YYYYMM or YYYYMMDD.
@@ -28,16 +32,16 @@ bool is_date_word(std::string_view date) {
          date_words.end();
 }
 
-// The length of the address prefix at the start of text, 0 when none; an
+// The address prefix at the start of text; null when there is none. An
 // address must hold something after its prefix.
-std::size_t link_prefix(std::string_view text) {
-  for (const std::string_view prefix : link_prefixes) {
+const std::string_view* link_prefix(std::string_view text) {
+  for (const std::string_view& prefix : link_prefixes) {
     if (text.size() > prefix.size() &&
         kit::equal_ignore_case(text.substr(0, prefix.size()), prefix)) {
-      return prefix.size();
+      return &prefix;
     }
   }
-  return 0;
+  return nullptr;
 }
 
 // A denominator of digits alone, without leading zeros; empty when the
@@ -85,14 +89,14 @@ issue_and_link cut_online_link(std::string_view issue) {
   for (std::size_t start = run; start < body.size(); ++start) {
     if (start != run && body[start - 1] != ',' && body[start - 1] != ';')
       continue;
-    const std::size_t prefix = link_prefix(body.substr(start));
-    if (prefix == 0)
+    const std::string_view* prefix = link_prefix(body.substr(start));
+    if (prefix == nullptr)
       continue;
     issue_and_link result;
     const std::string_view link = body.substr(start);
-    if (prefix == link_prefixes[2].size()) {
+    if (prefix == &bare_doi_prefix) {
       result.link = doi_resolver;
-      result.link += link.substr(4);
+      result.link += link.substr(doi_scheme.size());
     } else {
       result.link = link;
     }
@@ -101,7 +105,7 @@ issue_and_link cut_online_link(std::string_view issue) {
         (rest.back() == ',' || rest.back() == ';' || rest.back() == '.')) {
       rest.remove_suffix(1);
     }
-    result.issue = rest;
+    result.issue = kit::trim_space(rest);
     return result;
   }
   return {issue, {}};
