@@ -360,6 +360,20 @@ std::vector<cli_case> xml_cases() {
   };
 }
 
+// A failed write ends the run as it does the text form's.
+TEST(Cite2sourceXml, FullOutputDeviceIsReported) {
+  if (!full_device_usable())
+    GTEST_SKIP() << "needs /dev/full and a native build";
+  scratch_dir dir("xml dev full");
+  dir.write("refs.txt", "Vale, C., 1650, Old map: Archive Series 7\n" +
+                            hill_reference + "\n");
+  const auto r =
+      dir.run_with("cite2source", {"--xml", "refs.txt"}, {.full_output = true});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, year_warning("1650") +
+                       "Error: could not write to standard output\n");
+}
+
 // The elements of one run, each as its own document.
 std::vector<std::string> elements_of(const std::string& out) {
   std::vector<std::string> elements;
