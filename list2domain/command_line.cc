@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/case_compare.h"
+#include "common/char_class.h"
 
 namespace list2domain {
 namespace {
@@ -30,6 +31,32 @@ bool is_delimiter_option(const char* argument) {
   return std::strncmp(argument, "-d", 2) == 0;
 }
 
+// A column number is at most this many digits, which keeps it far from any
+// overflow and beyond any spreadsheet's width.
+constexpr std::size_t column_digits_max = 9;
+
+// Reads one column number from the front of text, and the comma after it
+// when there is one.
+std::optional<std::size_t> take_column(std::string_view* text) {
+  std::size_t number = 0;
+  std::size_t digits = 0;
+  while (digits < text->size() && kit::is_digit((*text)[digits])) {
+    number = number * 10 + static_cast<std::size_t>((*text)[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0 || digits > column_digits_max || number == 0) {
+    return std::nullopt;
+  }
+  text->remove_prefix(digits);
+  if (!text->empty() && text->front() == ',') {
+    text->remove_prefix(1);
+    if (text->empty()) {
+      return std::nullopt;
+    }
+  }
+  return number;
+}
+
 }  // namespace
 
 std::vector<bool> file_arguments(int argc, char** argv) {
@@ -51,7 +78,21 @@ command_line read_command_line(int argc, const char* const* argv) {
     return result;
   }
   for (int i = 1; i < argc; ++i) {
-    if (!is_delimiter_option(argv[i])) {
+    const std::string_view argument = argv[i];
+    if (argument == "--header") {
+      result.header = true;
+      continue;
+    }
+    if (argument == "--xml") {
+      result.xml = true;
+      continue;
+    }
+    const char** value = is_delimiter_option(argv[i]) ? &result.delimiter_name
+                         : argument == "--columns"    ? &result.columns
+                         : argument == "--definition-source"
+                             ? &result.definition_source
+                             : nullptr;
+    if (value == nullptr) {
       result.input_path = argv[i];
       continue;
     }
@@ -59,7 +100,7 @@ command_line read_command_line(int argc, const char* const* argv) {
       result.usage = true;
       return result;
     }
-    result.delimiter_name = argv[++i];
+    *value = argv[++i];
   }
   if (result.input_path == nullptr) {
     result.usage = true;
@@ -74,6 +115,67 @@ char delimiter_for_name(std::string_view name) {
     }
   }
   return default_delimiter;
+}
+
+bool is_csv_name(std::string_view name) {
+  return kit::equal_ignore_case(name, "csv");
+}
+
+std::optional<csv_columns> read_columns(std::string_view text) {
+  const std::optional<std::size_t> value = take_column(&text);
+  const std::optional<std::size_t> definition =
+      value ? take_column(&text) : std::nullopt;
+  if (!definition) {
+    return std::nullopt;
+  }
+  csv_columns columns{*value, *definition, 0};
+  if (!text.empty()) {
+    const std::optional<std::size_t> source = take_column(&text);
+    if (!source || !text.empty()) {
+      return std::nullopt;
+    }
+    columns.source = *source;
+  }
+  return columns;
+}
+
+settings_status settle_settings(const command_line& line,
+                                conversion_settings* settings) {
+  settings->csv = is_csv_name(line.delimiter_name);
+  settings->delimiter = delimiter_for_name(line.delimiter_name);
+  settings->header = line.header;
+  if (line.definition_source != nullptr) {
+    settings->definition_source = line.definition_source;
+  }
+  if (line.columns == nullptr) {
+    return settings_status::ok;
+  }
+  const std::optional<csv_columns> columns = read_columns(line.columns);
+  if (!columns) {
+    return settings_status::bad_columns;
+  }
+  if (!settings->csv) {
+    return settings_status::columns_without_csv;
+  }
+  settings->columns = *columns;
+  return settings_status::ok;
+}
+
+void write_settings_error(std::FILE* err, settings_status status,
+                          const command_line& line) {
+  switch (status) {
+    case settings_status::bad_columns:
+      std::fprintf(err,
+                   "Error: --columns %s: give two or three column numbers "
+                   "from 1, such as 2,3,4\n",
+                   line.columns);
+      return;
+    case settings_status::columns_without_csv:
+      std::fputs("Error: --columns needs -d csv\n", err);
+      return;
+    case settings_status::ok:
+      return;
+  }
 }
 
 void write_usage(kit::block_writer& out, std::string_view program_name) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/char_class.h"
+#include "list2domain/domain_blocks.h"
 
 namespace list2domain {
 namespace {
@@ -16,12 +17,16 @@ class domain_scan {
   domain_scan(char* text, char delimiter)
       : pos_(text), line_end_(find_line_end(text)), delimiter_(delimiter) {}
 
+  // The line of pos_, counted from 1.
+  std::size_t line() const { return line_; }
+
   // Nothing but the end of text stops pos_ on a NUL: every cut lies behind it.
   bool at_end() const { return *pos_ == '\0'; }
 
   // Passes whitespace, line feeds included; a NUL stops it.
   void skip_space() {
     while (kit::is_space(*pos_)) {
+      line_ += *pos_ == '\n' ? 1 : 0;
       ++pos_;
     }
   }
@@ -59,6 +64,7 @@ class domain_scan {
     char* const start = pos_;
     *ended_by = *stop;
     if (*stop != '\0') {
+      line_ += *stop == '\n' ? 1 : 0;
       *stop = '\0';
       pos_ = stop + 1;
     } else {
@@ -88,49 +94,14 @@ class domain_scan {
 
   char* pos_;
   char* line_end_;
+  std::size_t line_ = 1;
   const char delimiter_;
 };
-
-struct domain_entry {
-  std::string_view value;
-  std::string_view definition;
-  std::string_view source;
-};
-
-// Writes the block of entry to out, any type with write(std::string_view) and
-// write(char), so that one description serves to measure the block, to copy
-// it into claimed room, and to write it piece by piece.
-template <class Sink>
-void write_block(const domain_entry& entry, Sink& out) {
-  out.write("Enumerated_Domain:\n  Enumerated_Domain_Value: ");
-  out.write(entry.value);
-  if (!entry.definition.empty()) {
-    out.write("\n  Enumerated_Domain_Value_Definition: ");
-    out.write(entry.definition);
-  }
-  if (!entry.source.empty()) {
-    out.write("\n  Enumerated_Domain_Value_Definition_Source: ");
-    out.write(entry.source);
-  }
-  out.write('\n');
-}
-
-void write_enumerated_domain(const domain_entry& entry,
-                             kit::block_writer& out) {
-  kit::byte_counter counter;
-  write_block(entry, counter);
-  if (char* room = out.claim(counter.size)) {
-    kit::room_filler filler{room};
-    write_block(entry, filler);
-  } else {
-    write_block(entry, out);
-  }
-  out.end_unit();
-}
 
 // Reads one entry from scan. Requires: scan is at the value's first byte.
 domain_entry take_entry(domain_scan& scan, char delimiter) {
   domain_entry entry;
+  entry.line = scan.line();
   char ended_by = '\0';
   entry.value = scan.take_field(&ended_by);
   if (ended_by != delimiter) {
@@ -154,16 +125,21 @@ domain_entry take_entry(domain_scan& scan, char delimiter) {
 
 }  // namespace
 
-void write_enumerated_domains(char* text, char delimiter,
-                              kit::block_writer& out) {
+void read_domain_list(char* text, char delimiter, entry_sink& sink) {
   domain_scan scan(text, delimiter);
   while (!scan.at_end()) {
     scan.skip_space();
     if (scan.at_end()) {
       break;
     }
-    write_enumerated_domain(take_entry(scan, delimiter), out);
+    sink.take(take_entry(scan, delimiter));
   }
+}
+
+void write_enumerated_domains(char* text, char delimiter,
+                              kit::block_writer& out) {
+  text_block_writer blocks(out);
+  read_domain_list(text, delimiter, blocks);
 }
 
 }  // namespace list2domain

@@ -1,20 +1,25 @@
-// Turning a domain list (lines of value, delimiter, definition, delimiter,
-// source) into CSDGM Enumerated_Domain blocks.
+// Reading a domain list whose lines hold value, delimiter, definition,
+// delimiter, source, and turning it into CSDGM Enumerated_Domain blocks.
 //
 // The scan cuts the caller's buffer in place: it writes a NUL over the byte
-// that ended each field and prints every field from where it lies, copying
+// that ended each field and hands on every field where it lies, copying
 // nothing and keeping nothing once it returns.
 #ifndef LIST2DOMAIN_DOMAIN_LIST_H_
 #define LIST2DOMAIN_DOMAIN_LIST_H_
 
 #include "common/block_writer.h"
+#include "list2domain/domain_entry.h"
 
 namespace list2domain {
 
-// Writes one block per entry of text to out, ending a unit after each block;
-// the text ends at its first NUL byte.
+// Hands each entry of text to sink, in order; the text ends at its first NUL
+// byte. An entry's line is that of its value.
 // Requires: text writable and NUL-terminated; delimiter is neither NUL nor a
 // line feed.
+void read_domain_list(char* text, char delimiter, entry_sink& sink);
+
+// Writes one block per entry of text to out, ending a unit after each block.
+// Requires: as read_domain_list.
 void write_enumerated_domains(char* text, char delimiter,
                               kit::block_writer& out);
 

@@ -1,12 +1,13 @@
 // list2domain: prints one CSDGM Enumerated_Domain block per line of a domain
-// list whose value, definition and source are separated by a delimiter.
+// list whose value, definition and source are separated by a delimiter, or
+// per record of a CSV file.
 #include <cstdio>
 
 #include "common/block_writer.h"
 #include "common/program.h"
 #include "common/whole_file.h"
 #include "list2domain/command_line.h"
-#include "list2domain/domain_list.h"
+#include "list2domain/conversion.h"
 
 int main(int argc, char** argv) {
   kit::program_start program(argc, argv, "list2domain",
@@ -20,7 +21,13 @@ int main(int argc, char** argv) {
     list2domain::write_usage(err, program.name());
     return kit::finish_usage(err);
   }
-  const char delimiter = list2domain::delimiter_for_name(args.delimiter_name);
+  list2domain::conversion_settings settings;
+  const list2domain::settings_status settled =
+      list2domain::settle_settings(args, &settings);
+  if (settled != list2domain::settings_status::ok) {
+    list2domain::write_settings_error(stderr, settled, args);
+    return 1;
+  }
 
   const kit::whole_file input = kit::read_whole_file(args.input_path);
   // An empty file holds nothing to convert and ends the run quietly.
@@ -33,6 +40,13 @@ int main(int argc, char** argv) {
 
   kit::block_writer out(stdout);
   out.set_interactive(kit::is_terminal(stdout));
-  list2domain::write_enumerated_domains(input.text.get(), delimiter, out);
+  const std::size_t open_line =
+      list2domain::convert_domain_list(input.text.get(), settings, out);
+  if (open_line != 0) {
+    std::fprintf(stderr,
+                 "Error: quoted field opened on line %zu is not closed\n",
+                 open_line);
+    return 1;
+  }
   return kit::finish_output(out, stderr, 0);
 }

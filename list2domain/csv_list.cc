@@ -1,0 +1,203 @@
+#include "list2domain/csv_list.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace list2domain {
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A field as it lies in the text. For a quoted field, [start, end) is what
+// stands between the quotes and [tail, tail_end) what follows the closing
+// quote before the separator; an unquoted field has no tail.
+struct raw_field {
+  const char* start = nullptr;
+  const char* end = nullptr;
+  const char* tail = nullptr;
+  const char* tail_end = nullptr;
+  // True when the bytes between the quotes hold no doubled quote and no line
+  // break, so that they can be handed on as they lie.
+  bool plain = true;
+
+  bool empty() const { return start == end && tail == tail_end; }
+};
+
+const char* trim_end(const char* from, const char* to) {
+  while (to > from && is_blank(to[-1])) {
+    --to;
+  }
+  return to;
+}
+
+// The text from pos_, read one field at a time. Lines are counted as a
+// spreadsheet shows them: LF, CR LF and a lone CR each end one.
+class csv_scan {
+ public:
+  explicit csv_scan(const char* text) : pos_(text) {
+    if (std::string_view(text).starts_with(byte_order_mark)) {
+      pos_ += byte_order_mark.size();
+    }
+  }
+
+  bool at_end() const { return *pos_ == '\0'; }
+  std::size_t line() const { return line_; }
+  // The line of the first quoted field left open at the end; 0 for none.
+  std::size_t unclosed_line() const { return unclosed_line_; }
+
+  // Reads the field at pos_ and the separator after it. Returns true when a
+  // comma ended it, so that the record goes on.
+  bool take_field(raw_field* field) {
+    const char* p = pos_;
+    while (is_blank(*p)) {
+      ++p;
+    }
+    if (*p != '"') {
+      const char* const stop = p + std::strcspn(p, ",\r\n");
+      field->start = p;
+      field->end = trim_end(p, stop);
+      field->tail = field->tail_end = field->end;
+      return take_separator(stop);
+    }
+    const char* const close = find_closing_quote(p + 1, field);
+    field->start = p + 1;
+    field->end = close;
+    if (*close == '\0') {
+      field->tail = field->tail_end = close;
+      return take_separator(close);
+    }
+    const char* const stop = close + 1 + std::strcspn(close + 1, ",\r\n");
+    field->tail = close + 1;
+    field->tail_end = trim_end(field->tail, stop);
+    return take_separator(stop);
+  }
+
+ private:
+  // The closing quote of a field whose content starts at from, or the end
+  // of the text when there is none; counts the line breaks on the way.
+  const char* find_closing_quote(const char* from, raw_field* field) {
+    const std::size_t open_line = line_;
+    field->plain = true;
+    const char* q = from;
+    for (;;) {
+      q = std::strpbrk(q, "\"\r\n");
+      if (q == nullptr) {
+        if (unclosed_line_ == 0) {
+          unclosed_line_ = open_line;
+        }
+        return from + std::strlen(from);
+      }
+      if (*q == '"' && q[1] != '"') {
+        return q;
+      }
+      field->plain = false;
+      if (*q == '"') {
+        q += 2;
+        continue;
+      }
+      q += (q[0] == '\r' && q[1] == '\n') ? 2 : 1;
+      ++line_;
+    }
+  }
+
+  bool take_separator(const char* stop) {
+    switch (*stop) {
+      case ',':
+        pos_ = stop + 1;
+        return true;
+      case '\r':
+        pos_ = stop + (stop[1] == '\n' ? 2 : 1);
+        ++line_;
+        return false;
+      case '\n':
+        pos_ = stop + 1;
+        ++line_;
+        return false;
+      default:
+        pos_ = stop;
+        return false;
+    }
+  }
+
+  const char* pos_;
+  std::size_t line_ = 1;
+  std::size_t unclosed_line_ = 0;
+};
+
+// The text of field, which lies in text: doubled quotes made single, each
+// line break made line_break, the tail joined on. Rewrites the field's own
+// bytes when it has to.
+std::string_view field_text(char* text, const raw_field& field,
+                            char line_break) {
+  if (field.plain && field.tail == field.tail_end) {
+    return {field.start, static_cast<std::size_t>(field.end - field.start)};
+  }
+  char* const start = text + (field.start - text);
+  char* out = start;
+  const char* in = field.start;
+  while (in < field.end) {
+    const char c = *in++;
+    if (c == '"') {
+      in += (in < field.end && *in == '"') ? 1 : 0;
+      *out++ = '"';
+    } else if (c == '\r' || c == '\n') {
+      in += (c == '\r' && in < field.end && *in == '\n') ? 1 : 0;
+      *out++ = line_break;
+    } else {
+      *out++ = c;
+    }
+  }
+  const auto tail_size = static_cast<std::size_t>(field.tail_end - field.tail);
+  std::memmove(out, field.tail, tail_size);
+  out += tail_size;
+  return {start, static_cast<std::size_t>(out - start)};
+}
+
+}  // namespace
+
+std::size_t find_unclosed_quote(const char* text) {
+  csv_scan scan(text);
+  raw_field field;
+  while (!scan.at_end()) {
+    scan.take_field(&field);
+  }
+  return scan.unclosed_line();
+}
+
+void read_csv_list(char* text, const csv_settings& settings, entry_sink& sink) {
+  const csv_columns& columns = settings.columns;
+  csv_scan scan(text);
+  while (!scan.at_end()) {
+    domain_entry entry;
+    entry.line = scan.line();
+    bool blank = true;
+    bool more = true;
+    for (std::size_t column = 1; more; ++column) {
+      raw_field field;
+      more = scan.take_field(&field);
+      blank = blank && field.empty();
+      if (column != columns.value && column != columns.definition &&
+          column != columns.source) {
+        continue;
+      }
+      const std::string_view text_of_field =
+          field_text(text, field, settings.line_break);
+      if (column == columns.value) {
+        entry.value = text_of_field;
+      }
+      if (column == columns.definition) {
+        entry.definition = text_of_field;
+      }
+      if (column == columns.source) {
+        entry.source = text_of_field;
+      }
+    }
+    if (!blank) {
+      sink.take(entry);
+    }
+  }
+}
+
+}  // namespace list2domain
