@@ -62,9 +62,11 @@ std::optional<std::size_t> take_column(std::string_view* text) {
 std::vector<bool> file_arguments(int argc, char** argv) {
   std::vector<bool> file(static_cast<std::size_t>(argc), false);
   for (int i = 1; i < argc; ++i) {
-    if (is_delimiter_option(argv[i])) {
-      ++i;
-    } else {
+    const std::string_view argument = argv[i];
+    if (is_delimiter_option(argv[i]) || argument == "--columns" ||
+        argument == "--definition-source") {
+      ++i;  // the value is no file name, whatever it holds
+    } else if (argument != "--header" && argument != "--xml") {
       file[static_cast<std::size_t>(i)] = true;
     }
   }

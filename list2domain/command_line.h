@@ -44,7 +44,7 @@ struct command_line {
 command_line read_command_line(int argc, const char* const* argv);
 
 // Which arguments name files, one flag per argument: those the scan takes as
-// input paths, so neither the option nor the delimiter name after it.
+// input paths, so neither an option nor the value after one.
 // Requires: argv[1] to argv[argc - 1] are NUL-terminated strings.
 std::vector<bool> file_arguments(int argc, char** argv);
 

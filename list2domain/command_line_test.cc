@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,12 +88,205 @@ TEST(FileArguments, AreTheInputPathsOnly) {
       {{"-d:", "c*", "b*"}, {false, false, false, true}},
       {{"a*", "-d"}, {false, true, false}},
       {{"-D", "x*"}, {false, true, true}},
+      {{"--columns", "2,*", "--definition-source", "S*", "--xml", "--header",
+        "l*.csv"},
+       {false, false, false, false, false, false, false, true}},
   };
   for (const file_case& c : cases) {
     std::vector<std::string> words = {"list2domain"};
     words.insert(words.end(), c.words.begin(), c.words.end());
     kit::testing::argument_vector arguments(std::move(words));
     EXPECT_EQ(file_arguments(arguments.argc(), arguments.argv()), c.file);
+  }
+}
+
+TEST(ReadCommandLine, TakesTheNewOptionsOnlyAsWholeArguments) {
+  const struct {
+    const char* label;
+    std::vector<const char*> arguments;  // after the program name
+    bool usage;
+    const char* input_path;
+    const char* columns;
+    const char* definition_source;
+    bool header;
+    bool xml;
+  } cases[] = {
+      {"all four",
+       {"--xml", "--columns", "2,3,4", "--header", "--definition-source",
+        "Survey", "in.csv"},
+       false,
+       "in.csv",
+       "2,3,4",
+       "Survey",
+       true,
+       true},
+      {"value may look like an option",
+       {"--columns", "--xml", "--definition-source", "-d", "in"},
+       false,
+       "in",
+       "--xml",
+       "-d",
+       false,
+       false},
+      {"later value wins",
+       {"--columns", "1,2", "--columns", "3,4", "in"},
+       false,
+       "in",
+       "3,4",
+       nullptr,
+       false,
+       false},
+      {"--columns last",
+       {"in.csv", "--columns"},
+       true,
+       "in.csv",
+       nullptr,
+       nullptr,
+       false,
+       false},
+      {"--definition-source last",
+       {"in.csv", "--definition-source"},
+       true,
+       "in.csv",
+       nullptr,
+       nullptr,
+       false,
+       false},
+      {"value consumed, no input",
+       {"--columns", "in.csv"},
+       true,
+       nullptr,
+       "in.csv",
+       nullptr,
+       false,
+       false},
+      {"options alone leave no input",
+       {"--xml", "--header"},
+       true,
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       true},
+      {"prefixes and other cases are paths",
+       {"--XML", "--head", "--columns=2,3", "--xmls"},
+       false,
+       "--xmls",
+       nullptr,
+       nullptr,
+       false,
+       false},
+      {"-d takes --header as its name",
+       {"-d", "--header", "in"},
+       false,
+       "in",
+       nullptr,
+       nullptr,
+       false,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<const char*> argv = {"list2domain"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const command_line line =
+        read_command_line(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.usage, c.usage);
+    if (c.usage) {
+      continue;
+    }
+    ASSERT_NE(line.input_path, nullptr);
+    EXPECT_STREQ(line.input_path, c.input_path);
+    EXPECT_STREQ(line.columns, c.columns);
+    EXPECT_STREQ(line.definition_source, c.definition_source);
+    EXPECT_EQ(line.header, c.header);
+    EXPECT_EQ(line.xml, c.xml);
+  }
+}
+
+TEST(ReadColumns, TakesTwoOrThreeNumbersFromOne) {
+  const struct {
+    const char* text;
+    bool valid;
+    csv_columns columns;
+  } cases[] = {
+      {"1,2,3", true, {1, 2, 3}},
+      {"2,3,4", true, {2, 3, 4}},
+      {"2,3", true, {2, 3, 0}},
+      {"3,1,1", true, {3, 1, 1}},
+      {"007,10,999999999", true, {7, 10, 999999999}},
+      {"", false, {}},
+      {"2", false, {}},
+      {"0,1", false, {}},
+      {"1,0", false, {}},
+      {"1,2,0", false, {}},
+      {"1,2,3,4", false, {}},
+      {"1,2,", false, {}},
+      {",1,2", false, {}},
+      {"1,,2", false, {}},
+      {"-1,2", false, {}},
+      {"+1,2", false, {}},
+      {"1, 2", false, {}},
+      {"1;2", false, {}},
+      {"a,b", false, {}},
+      {"1,1000000000", false, {}},
+      {"99999999999999999999999,1", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<csv_columns> columns = read_columns(c.text);
+    ASSERT_EQ(columns.has_value(), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(columns->value, c.columns.value);
+      EXPECT_EQ(columns->definition, c.columns.definition);
+      EXPECT_EQ(columns->source, c.columns.source);
+    }
+  }
+}
+
+TEST(SettleSettings, ChoosesTheReaderAndRefusesBadColumns) {
+  const struct {
+    const char* label;
+    std::vector<const char*> arguments;
+    settings_status status;
+    bool csv;
+    char delimiter;
+  } cases[] = {
+      {"plain", {"in"}, settings_status::ok, false, '\t'},
+      {"csv in any case", {"-d", "CsV", "in"}, settings_status::ok, true, '\t'},
+      {"colon", {"-d", "colon", "in"}, settings_status::ok, false, ':'},
+      {"csv with columns",
+       {"-d", "csv", "--columns", "2,3", "in"},
+       settings_status::ok,
+       true,
+       '\t'},
+      {"bad columns",
+       {"-d", "csv", "--columns", "0,1", "in"},
+       settings_status::bad_columns,
+       true,
+       '\t'},
+      {"columns without csv",
+       {"--columns", "2,3", "in"},
+       settings_status::columns_without_csv,
+       false,
+       '\t'},
+      {"later -d replaces csv",
+       {"-d", "csv", "--columns", "2,3", "-d", "tab", "in"},
+       settings_status::columns_without_csv,
+       false,
+       '\t'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<const char*> argv = {"list2domain"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const command_line line =
+        read_command_line(static_cast<int>(argv.size()), argv.data());
+    ASSERT_FALSE(line.usage);
+    conversion_settings settings;
+    EXPECT_EQ(settle_settings(line, &settings), c.status);
+    EXPECT_EQ(settings.csv, c.csv);
+    EXPECT_EQ(settings.delimiter, c.delimiter);
   }
 }
 
