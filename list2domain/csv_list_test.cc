@@ -67,27 +67,22 @@ TEST(ReadCsvList, ReadsRecordsAsSpreadsheetsWriteThem) {
       {"CR LF records",
        "a,b\r\nc,d\r\n",
        {{"a", "b", "", 1}, {"c", "d", "", 2}}},
-      {"lone CR records",
-       "a,b\rc,d\r",
-       {{"a", "b", "", 1}, {"c", "d", "", 2}}},
+      {"lone CR records", "a,b\rc,d\r", {{"a", "b", "", 1}, {"c", "d", "", 2}}},
       {"mixed record ends",
        "a\nb\r\nc\rd",
-       {{"a", "", "", 1}, {"b", "", "", 2}, {"c", "", "", 3}, {"d", "", "", 4}}},
-      {"byte-order mark passed over",
-       "\xEF\xBB\xBFv,d\n",
-       {{"v", "d", "", 1}}},
+       {{"a", "", "", 1},
+        {"b", "", "", 2},
+        {"c", "", "", 3},
+        {"d", "", "", 4}}},
+      {"byte-order mark passed over", "\xEF\xBB\xBFv,d\n", {{"v", "d", "", 1}}},
       {"byte-order mark only at the start",
        "a\n\xEF\xBB\xBFv\n",
        {{"a", "", "", 1}, {"\xEF\xBB\xBFv", "", "", 2}}},
       {"blank records skipped",
        "\n\r\n  \n,,,\r\n\"\",\"\"\na\n\n",
        {{"a", "", "", 6}}},
-      {"short record",
-       "a\nb,c\n",
-       {{"a", "", "", 1}, {"b", "c", "", 2}}},
-      {"record longer than three columns",
-       "a,b,c,d\n",
-       {{"a", "b", "c", 1}}},
+      {"short record", "a\nb,c\n", {{"a", "", "", 1}, {"b", "c", "", 2}}},
+      {"record longer than three columns", "a,b,c,d\n", {{"a", "b", "c", 1}}},
       {"blanks around unquoted field trimmed",
        "  a\t, b  ,c \n",
        {{"a", "b", "c", 1}}},
@@ -100,9 +95,7 @@ TEST(ReadCsvList, ReadsRecordsAsSpreadsheetsWriteThem) {
       {"text after the closing quote joins the field",
        "\"ab\"cd,\"x\" y\"z\n",
        {{"abcd", "x y\"z", "", 1}}},
-      {"empty fields",
-       ",b,\n",
-       {{"", "b", "", 1}}},
+      {"empty fields", ",b,\n", {{"", "b", "", 1}}},
       {"no record end at the end", "a,b", {{"a", "b", "", 1}}},
       {"comma at the end", "a,b,", {{"a", "b", "", 1}}},
       {"NUL ends the text", "a,b\0c,d\n"s, {{"a", "b", "", 1}}},
@@ -131,13 +124,8 @@ TEST(ReadCsvList, ReadsRecordsAsSpreadsheetsWriteThem) {
        "a,\"x\"\"y\"\n",
        {{"x\"y", "x\"y", "a", 1}},
        {2, 2, 1}},
-      {"column beyond the record",
-       "a,b\n",
-       {{"", "b", "", 1}},
-       {9, 2, 3}},
-      {"record blank in the chosen columns",
-       ",,,x\n",
-       {{"", "", "", 1}}},
+      {"column beyond the record", "a,b\n", {{"", "b", "", 1}}, {9, 2, 3}},
+      {"record blank in the chosen columns", ",,,x\n", {{"", "", "", 1}}},
   };
   for (const read_case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -151,8 +139,7 @@ TEST(ReadCsvList, LineBreakInsideAFieldBecomesTheChosenByte) {
 }
 
 TEST(ReadCsvList, QuotedFieldLeftOpenRunsToTheEnd) {
-  EXPECT_EQ(read("a,\"b\nc,d\n"),
-            (std::vector<entry>{{"a", "b c,d ", "", 1}}));
+  EXPECT_EQ(read("a,\"b\nc,d\n"), (std::vector<entry>{{"a", "b c,d ", "", 1}}));
 }
 
 TEST(FindUnclosedQuote, NamesTheLineWhereTheFieldOpens) {

@@ -14,7 +14,8 @@ namespace kit::testing {
 // field as a CSV field: in quotes, each quote doubled, when it holds a
 // comma, a quote, a line break or blanks at either end (or when always_quote
 // is set); otherwise as it is.
-inline std::string csv_field(std::string_view field, bool always_quote = false) {
+inline std::string csv_field(std::string_view field,
+                             bool always_quote = false) {
   const bool edge_blank =
       !field.empty() && (field.front() == ' ' || field.front() == '\t' ||
                          field.back() == ' ' || field.back() == '\t');
