@@ -1,8 +1,8 @@
 // Drives the CSV reader over arbitrary bytes. The first byte chooses the
 // columns and what a line break inside a field becomes; the rest is the
 // text. Every field handed on must lie inside the text, the lines must rise,
-// a blank break must leave no line end in a field, and the check for an open
-// quote must agree with what the reader saw at the end.
+// a blank break must leave no line end in a field, and the quick search for
+// a quote left open must agree with the reader that reads every field.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::abort();
   }
   checker sink(text.get(), length, settings.line_break);
-  list2domain::read_csv_list(text.get(), settings, sink);
+  if (list2domain::read_csv_list(text.get(), settings, sink) != open_line) {
+    std::abort();
+  }
   return 0;
 }

@@ -10,6 +10,32 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+const char* skip_byte_order_mark(const char* text) {
+  return std::string_view(text).starts_with(byte_order_mark)
+             ? text + byte_order_mark.size()
+             : text;
+}
+
+// True when the quote at quote begins a field: only blanks stand between it
+// and the start of the text, a comma or a line end.
+bool opens_field(const char* start, const char* quote) {
+  const char* p = quote;
+  while (p > start && is_blank(p[-1])) {
+    --p;
+  }
+  return p == start || p[-1] == ',' || p[-1] == '\r' || p[-1] == '\n';
+}
+
+// The line of at, counted from 1, with LF, CR LF and a lone CR each ending
+// one.
+std::size_t line_of(const char* text, const char* at) {
+  std::size_t line = 1;
+  for (const char* p = text; p < at; ++p) {
+    line += (*p == '\n' || (*p == '\r' && p[1] != '\n')) ? 1 : 0;
+  }
+  return line;
+}
+
 // A field as it lies in the text. For a quoted field, [start, end) is what
 // stands between the quotes and [tail, tail_end) what follows the closing
 // quote before the separator; an unquoted field has no tail.
@@ -36,11 +62,7 @@ const char* trim_end(const char* from, const char* to) {
 // spreadsheet shows them: LF, CR LF and a lone CR each end one.
 class csv_scan {
  public:
-  explicit csv_scan(const char* text) : pos_(text) {
-    if (std::string_view(text).starts_with(byte_order_mark)) {
-      pos_ += byte_order_mark.size();
-    }
-  }
+  explicit csv_scan(const char* text) : pos_(skip_byte_order_mark(text)) {}
 
   bool at_end() const { return *pos_ == '\0'; }
   std::size_t line() const { return line_; }
@@ -158,15 +180,30 @@ std::string_view field_text(char* text, const raw_field& field,
 }  // namespace
 
 std::size_t find_unclosed_quote(const char* text) {
-  csv_scan scan(text);
-  raw_field field;
-  while (!scan.at_end()) {
-    scan.take_field(&field);
+  const char* const start = skip_byte_order_mark(text);
+  const char* p = start;
+  // Outside quotes only a quote that opens a field matters, and quotes are
+  // rare, so the search jumps from quote to quote; the scan that reads the
+  // fields agrees with it on every text.
+  while ((p = std::strchr(p, '"')) != nullptr) {
+    if (!opens_field(start, p)) {
+      ++p;
+      continue;
+    }
+    const char* const open = p;
+    for (p = std::strchr(open + 1, '"'); p != nullptr && p[1] == '"';) {
+      p = std::strchr(p + 2, '"');
+    }
+    if (p == nullptr) {
+      return line_of(text, open);
+    }
+    ++p;
   }
-  return scan.unclosed_line();
+  return 0;
 }
 
-void read_csv_list(char* text, const csv_settings& settings, entry_sink& sink) {
+std::size_t read_csv_list(char* text, const csv_settings& settings,
+                          entry_sink& sink) {
   const csv_columns& columns = settings.columns;
   csv_scan scan(text);
   while (!scan.at_end()) {
@@ -198,6 +235,7 @@ void read_csv_list(char* text, const csv_settings& settings, entry_sink& sink) {
       sink.take(entry);
     }
   }
+  return scan.unclosed_line();
 }
 
 }  // namespace list2domain

@@ -39,9 +39,10 @@ std::size_t find_unclosed_quote(const char* text);
 // blanks, in order; a UTF-8 byte-order mark at the start is passed over. A
 // record too short for a column leaves that part empty. An entry's line is
 // the one on which its record begins. A quoted field left open runs to the
-// end of the text.
+// end of the text. Returns what find_unclosed_quote returns for text.
 // Requires: text writable and NUL-terminated; it ends at its first NUL byte.
-void read_csv_list(char* text, const csv_settings& settings, entry_sink& sink);
+std::size_t read_csv_list(char* text, const csv_settings& settings,
+                          entry_sink& sink);
 
 }  // namespace list2domain
 

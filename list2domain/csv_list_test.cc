@@ -159,10 +159,16 @@ TEST(FindUnclosedQuote, NamesTheLineWhereTheFieldOpens) {
       {"NUL ends the text", "a\0\"b"s, 0},
       {"open before a NUL", "\"a\0b\"\n"s, 1},
       {"byte-order mark before", "\xEF\xBB\xBF\"a", 1},
+      {"blanks before the opening quote", "a, \t\"b\n", 1},
+      {"quote after a closing quote is ordinary", "\"a\" \"b\n", 0},
+      {"quote after a lone CR opens", "a\r\"b", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(find_unclosed_quote(c.text.c_str()), c.line);
+    std::string copy = c.text;
+    collector sink;
+    EXPECT_EQ(read_csv_list(copy.data(), {}, sink), c.line);
   }
 }
 
