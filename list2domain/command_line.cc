@@ -146,6 +146,7 @@ settings_status settle_settings(const command_line& line,
   settings->csv = is_csv_name(line.delimiter_name);
   settings->delimiter = delimiter_for_name(line.delimiter_name);
   settings->header = line.header;
+  settings->xml = line.xml;
   if (line.definition_source != nullptr) {
     settings->definition_source = line.definition_source;
   }

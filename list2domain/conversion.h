@@ -22,14 +22,20 @@ struct conversion_settings {
   bool header = false;
   // Stands in for every empty source; empty for none.
   std::string_view definition_source;
+  // XML elements in place of the text blocks.
+  bool xml = false;
+  // How the notes on standard error name the input.
+  std::string_view input_path;
 };
 
-// Writes the blocks for text to out and returns 0; or, for CSV text whose
-// quoted field is left open at the end, writes nothing and returns the line
-// on which that field opens.
+// Writes the blocks or elements for text to out, and any notes and warnings
+// to warnings, and returns 0; or, for CSV text whose quoted field is left
+// open at the end, writes nothing and returns the line on which that field
+// opens.
 // Requires: text writable and NUL-terminated.
 std::size_t convert_domain_list(char* text, const conversion_settings& settings,
-                                kit::block_writer& out);
+                                kit::block_writer& out,
+                                kit::block_writer& warnings);
 
 }  // namespace list2domain
 

@@ -40,8 +40,13 @@ int main(int argc, char** argv) {
 
   kit::block_writer out(stdout);
   out.set_interactive(kit::is_terminal(stdout));
-  const std::size_t open_line =
-      list2domain::convert_domain_list(input.text.get(), settings, out);
+  // Each warning is passed on as soon as it is made, so that where both
+  // streams lead to one file it stands before the blocks still held.
+  kit::block_writer warnings(stderr);
+  warnings.set_interactive(true);
+  settings.input_path = args.input_path;
+  const std::size_t open_line = list2domain::convert_domain_list(
+      input.text.get(), settings, out, warnings);
   if (open_line != 0) {
     std::fprintf(stderr,
                  "Error: quoted field opened on line %zu is not closed\n",
