@@ -2,6 +2,7 @@
 // list whose value, definition and source are separated by a delimiter, or
 // per record of a CSV file.
 #include <cstdio>
+#include <string>
 
 #include "common/block_writer.h"
 #include "common/program.h"
@@ -48,9 +49,9 @@ int main(int argc, char** argv) {
   const std::size_t open_line = list2domain::convert_domain_list(
       input.text.get(), settings, out, warnings);
   if (open_line != 0) {
-    std::fprintf(stderr,
-                 "Error: quoted field opened on line %zu is not closed\n",
-                 open_line);
+    const std::string message = "Error: quoted field opened on line " +
+                                std::to_string(open_line) + " is not closed\n";
+    std::fputs(message.c_str(), stderr);
     return 1;
   }
   return kit::finish_output(out, stderr, 0);
