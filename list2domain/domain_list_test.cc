@@ -105,6 +105,36 @@ TEST(WriteEnumeratedDomains, CutsEveryFieldInPlace) {
   EXPECT_EQ(text, "a\0b\0c\0d\0\0\nx\0y\0"s);
 }
 
+class line_collector final : public entry_sink {
+ public:
+  void take(const domain_entry& entry) override { lines.push_back(entry.line); }
+  std::vector<std::size_t> lines;
+};
+
+// An entry's line is that of its value, whatever the skips before it and
+// the lines it borrows after it.
+TEST(ReadDomainList, GivesEachEntryTheLineOfItsValue) {
+  const struct {
+    const char* label;
+    std::string text;
+    char delimiter;
+    std::vector<std::size_t> lines;
+  } cases[] = {
+      {"one per line", "a\tb\nc\td\n", '\t', {1, 2}},
+      {"blank lines before", "\n\n  a\tb\n\n\nc\n", '\t', {3, 6}},
+      {"definition from the next lines", "a:\n\nb:c\nd\n", ':', {1, 4}},
+      {"source from the next line", "a\tb\n\tc\nd\n", '\t', {1, 3}},
+      {"carriage returns are no line ends", "a\rb\r\nc\n", '\t', {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string text = c.text;
+    line_collector sink;
+    read_domain_list(text.data(), c.delimiter, sink);
+    EXPECT_EQ(sink.lines, c.lines);
+  }
+}
+
 TEST(WriteEnumeratedDomains, HasNoLimitOnFieldLength) {
   const std::string value(3 * kit::block_writer::capacity + 7, 'v');
   const std::string definition(kit::block_writer::capacity - 1, 'd');
