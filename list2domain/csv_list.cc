@@ -160,16 +160,23 @@ std::string_view field_text(char* text, const raw_field& field,
   char* out = start;
   const char* in = field.start;
   while (in < field.end) {
-    const char c = *in++;
-    if (c == '"') {
-      in += (in < field.end && *in == '"') ? 1 : 0;
-      *out++ = '"';
-    } else if (c == '\r' || c == '\n') {
-      in += (c == '\r' && in < field.end && *in == '\n') ? 1 : 0;
-      *out++ = line_break;
-    } else {
-      *out++ = c;
+    // The closing quote, or the end of the text, stops the search at the
+    // field's end at the latest.
+    const char* stop = std::strpbrk(in, "\"\r\n");
+    stop = stop == nullptr || stop > field.end ? field.end : stop;
+    const auto run = static_cast<std::size_t>(stop - in);
+    std::memmove(out, in, run);
+    out += run;
+    in = stop;
+    if (in == field.end) {
+      break;
     }
+    // A quote inside the field is the first of a doubled pair. The step is
+    // taken before the write, which may land on the byte read.
+    const bool quote = *in == '"';
+    const bool pair = quote || (in[0] == '\r' && in[1] == '\n');
+    in += pair ? 2 : 1;
+    *out++ = quote ? '"' : line_break;
   }
   const auto tail_size = static_cast<std::size_t>(field.tail_end - field.tail);
   std::memmove(out, field.tail, tail_size);
