@@ -12,6 +12,9 @@
 #   3. Peak memory over the input size: at most 1.1.
 # - 1,000 small files: the time over `xargs -n 1 cat` of the same files;
 #   target: at most 2.
+# - list2domain -d csv on the 40 MiB domain list saved as CSV: the time over
+#   that of the tab form on the list itself (this build only, as an earlier
+#   one may not read CSV); target: at most 2.
 #
 # Standard output and standard error go to /dev/null, so that the figures
 # show the programs rather than the disk, whose writing back of a large
@@ -132,6 +135,16 @@ repeat "$refs" "$refs_lines" "$large"
 wrap_paragraphs "$refs" >"$data/refs_paragraphs_seed.txt"
 repeat "$data/refs_paragraphs_seed.txt" "$refs_paragraphs" "$large"
 [ -f "$domains" ] || domain_list "$large" >"$domains"
+# The domain list as a spreadsheet saves it as CSV: CR LF record ends, and
+# no quotes, as no field holds a comma; and with every definition holding a
+# comma and a quoted word, so quoted and doubled quotes all the way.
+domains_csv="$data/domains.csv"
+domains_quoted_csv="$data/domains_quoted.csv"
+[ -f "$domains_csv" ] ||
+  awk -F '\t' '{ printf "%s,%s,%s\r\n", $1, $2, $3 }' "$domains" >"$domains_csv"
+[ -f "$domains_quoted_csv" ] ||
+  awk -F '\t' '{ printf "%s,\"%s, as \"\"%s\"\"\",%s\r\n", $1, $2, $1, $3 }' \
+    "$domains" >"$domains_quoted_csv"
 [ -f "$page" ] || glossary_page 2980 60 >"$page"
 small_refs=$(small_files small_refs "$refs_lines")
 small_domains=$(small_files small_domains "$domains")
@@ -181,6 +194,19 @@ large_row() {
   rm -f "$copy_out" "$data/expected.out"
 }
 
+# csv_row label time_target input: list2domain -d csv on input against the
+# tab form on the domain list, in turns; this build only.
+csv_row() {
+  local label=$1 target=$2 input=$3 lines seconds tab_seconds time_ratio
+  mapfile -t lines < <(measure -w -- "$bin/list2domain" -d csv "$input" \
+    -- "$bin/list2domain" "$domains" 2>/dev/null)
+  seconds=$(seconds_of "${lines[0]}")
+  tab_seconds=$(seconds_of "${lines[1]}")
+  time_ratio=$(ratio "$seconds" "$tab_seconds")
+  echo "| $label | $(mib "$(file_size "$input")") | $seconds | $tab_seconds |" \
+    "$time_ratio (<= $target: $(within "$time_ratio" "$target")) |"
+}
+
 # small_row label time_target list program options...: the program on each
 # file named in list, one process per file.
 small_row() {
@@ -215,5 +241,14 @@ large_row "dlextract, HTML page" 3 "$page" file dlextract
 small_row "cite2source, 1,000 reference files" 2 "$small_refs" cite2source
 small_row "list2domain, 1,000 domain files" 2 "$small_domains" list2domain
 small_row "dlextract, 1,000 HTML files" 2 "$small_pages" dlextract
+
+# The CSV reader must give the tab form's blocks for the same fields.
+"$bin/list2domain" -d csv "$domains_csv" | cmp -s - <("$bin/list2domain" "$domains") ||
+  { echo "list2domain -d csv differs from the tab form" >&2; exit 1; }
+echo
+echo "| case | input MiB | seconds | tab form seconds | time / tab form |"
+echo "|---|---|---|---|---|"
+csv_row "list2domain -d csv, the domain list saved as CSV" 2 "$domains_csv"
+csv_row "list2domain -d csv, every definition quoted" 2 "$domains_quoted_csv"
 echo
 echo "Load average after the run: $(load_average)."
