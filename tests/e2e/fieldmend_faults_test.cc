@@ -77,23 +77,7 @@ TEST(FieldmendFaults, ClosedStandardDescriptors) {
   }
 }
 
-// Whether strace can trace the programs here: not under an emulator, and
-// with ptrace allowed.
-bool can_trace() {
-  static const bool usable = [] {
-    if (kit::testing::windows_programs())
-      return false;
-    const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null_device < 0)
-      return false;
-    const int status = kit::testing::run_child(
-        {.words = {"strace", "-qq", "-o", "/dev/null", "true"},
-         .streams = {0, null_device, null_device}});
-    close(null_device);
-    return status == 0;
-  }();
-  return usable;
-}
+bool can_trace() { return kit::testing::strace_usable(); }
 
 // The words that run a program under strace, its calls on table logged to
 // log and each of faults injected ("pwrite64:error=EIO:when=1"). strace

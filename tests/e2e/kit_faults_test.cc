@@ -23,24 +23,7 @@ namespace {
 
 using entry_map = std::map<std::string, std::string>;
 
-// Runs "strace true" once, quietly: strace is usable when that succeeds.
-bool strace_can_trace() {
-  const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null_device < 0)
-    return false;
-  const int status = kit::testing::run_child(
-      {.words = {"strace", "-qq", "-o", "/dev/null", "true"},
-       .streams = {0, null_device, null_device}});
-  close(null_device);
-  return status == 0;
-}
-
-bool can_inject() {
-  // The programs under an emulator make their system calls through it.
-  static const bool usable =
-      !kit::testing::windows_programs() && strace_can_trace();
-  return usable;
-}
+bool can_inject() { return kit::testing::strace_usable(); }
 
 // strace writing its trace to trace_file, then the words in after.
 std::vector<std::string> traced(const std::string& trace_file,

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "tests/support/arguments.h"
+#include "tests/support/cli_runner.h"
 
 namespace kit::testing {
 namespace {
@@ -79,6 +80,22 @@ int wait_for(pid_t pid, int* signal) {
 
 int run_child(const child_setup& setup, int* signal) {
   return wait_for(start_child(setup), signal);
+}
+
+bool strace_usable() {
+  static const bool usable = [] {
+    if (windows_programs())
+      return false;
+    const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null_device < 0)
+      return false;
+    const int status =
+        run_child({.words = {"strace", "-qq", "-o", "/dev/null", "true"},
+                   .streams = {0, null_device, null_device}});
+    close(null_device);
+    return status == 0;
+  }();
+  return usable;
 }
 
 }  // namespace kit::testing

@@ -42,6 +42,11 @@ int wait_for(pid_t pid, int* signal = nullptr);
 // start_child, then wait_for; -1 when the command could not be started.
 int run_child(const child_setup& setup, int* signal = nullptr);
 
+// Whether strace can trace the programs under test: they are native ones
+// (an emulator makes their system calls for them) and ptrace is allowed.
+// Asks once and remembers the answer.
+bool strace_usable();
+
 }  // namespace kit::testing
 
 #endif  // TESTS_SUPPORT_CHILD_PROCESS_H_
