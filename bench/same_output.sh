@@ -41,16 +41,16 @@ run_in() {
   local bin=$before
   [ "$version" = after ] && bin=$after
   local status=0
-  rm -rf "$dir/work" && mkdir "$dir/work" && cp "$dir/in" "$dir/work/in"
-  (cd "$dir/work" && "$bin/$program" "$@" <"$answers" >../out 2>../err) || status=$?
+  rm -rf "$dir/run" && mkdir "$dir/run" && cp "$dir/in" "$dir/run/in"
+  (cd "$dir/run" && "$bin/$program" "$@" <"$answers" >../out 2>../err) || status=$?
   echo "$status" >"$dir/status"
-  (cd "$dir/work" && rm -f ../files && for f in *; do
+  (cd "$dir/run" && rm -f ../files && for f in *; do
     [ "$f" = in ] || echo "$f" >>../files
     cat "$f" >>../files
   done)
   status=0
-  rm -rf "$dir/work" && mkdir "$dir/work" && cp "$dir/in" "$dir/work/in"
-  (cd "$dir/work" && "$bin/$program" "$@" <"$answers" >../joined 2>&1) || status=$?
+  rm -rf "$dir/run" && mkdir "$dir/run" && cp "$dir/in" "$dir/run/in"
+  (cd "$dir/run" && "$bin/$program" "$@" <"$answers" >../joined 2>&1) || status=$?
   echo "$status" >"$dir/joined_status"
 }
 

@@ -240,42 +240,42 @@ TEST(Cite2sourceCli, WarningsAreWholeLinesInASharedFile) {
 }
 
 // Real references whose persons are joined by «and» without a comma (the
-// first two) and one whose last person carries «Jr.»: lines 72, 130 and 952
+// first two) and one whose last person carries «Jr.»: lines 113, 130 and 952
 // of tests/fixtures/corpus/refs/refs_structured_lines.txt, from the GeoMAP
 // Antarctic compilation sources (git selkind/GeoMap@319c53f, CC BY 4.0) and
 // the Macrostrat map-staging data (git UW-Macrostrat/macrostrat@b54954f,
 // Apache-2.0).
 TEST(Cite2sourceCli, PersonsJoinedByAnd) {
   const std::string references =
-      "James, PR and Black, LP, 1981, Structural interpretation of Northeast "
-      "Face Mount McLennan (inset Fig 4 in Sheraton 1985): Geol. Soc. of "
-      "Australia Spec Pub 7: 71-83.\n"
+      "Sandiford, MW and Wilson, CJL, 1985, Structural geology of part of the "
+      "Field Islands (inset Fig 2 in Sheraton 1985): Australian Journal of "
+      "Earth Science 31(4): 403-426.\n"
       "Smellie, JL and Johnson, JS and Nelson, AE, 2013, Geological map of "
       "James Ross Island I. James Ross Island Volcanic Group (inset): British "
       "Antarctic Survey GeoMap 2 Series Sheet 5 (inset).\n"
       "Swinehart, J.B., and Diffendal, R.F., Jr., 1997, Geologic map of the "
       "Scottsbluff 1 degree x 2 degrees quadrangle, Nebraska and Colorado "
       "[GIS data]: U.S. Geological Survey.\n";
-  const std::string james =
+  const std::string sandiford =
       "Source_Information:\n"
       "  Source_Citation:\n"
       "    Citation_Information:\n"
-      "      Originator: James, PR\n"
-      "      Originator: Black, LP\n"
-      "      Title: Structural interpretation of Northeast Face Mount "
-      "McLennan (inset Fig 4 in Sheraton 1985)\n"
-      "      Publication_Date: 1981\n"
+      "      Originator: Sandiford, MW\n"
+      "      Originator: Wilson, CJL\n"
+      "      Title: Structural geology of part of the Field Islands (inset Fig "
+      "2 in Sheraton 1985)\n"
+      "      Publication_Date: 1985\n"
       "      Series_Information:\n"
-      "        Series_Name: Geol. Soc. of Australia Spec Pub\n"
-      "        Issue_Identification: 7: 71-83.\n"
+      "        Series_Name: Australian Journal of Earth Science\n"
+      "        Issue_Identification: 31(4): 403-426.\n"
       "      Other_Citation_Details: \n"
       "  Type_of_Source_Media: paper\n"
       "  Source_Time_Period_of_Content: \n"
       "    Time_Period_Information: \n"
       "      Single_Date/Time: \n"
-      "        Calendar_Date: 1981\n"
+      "        Calendar_Date: 1985\n"
       "    Source_Currentness_Reference: publication date\n"
-      "  Source_Citation_Abbreviation: James and Black (1981)\n"
+      "  Source_Citation_Abbreviation: Sandiford and Wilson (1985)\n"
       "  Source_Contribution: \n"
       "\n";
   const std::string smellie = source_block(
@@ -293,7 +293,7 @@ TEST(Cite2sourceCli, PersonsJoinedByAnd) {
   run_cases("cite2source", {{.label = "persons joined by and",
                              .args = {"refs.txt"},
                              .files = {{"refs.txt", references}},
-                             .out = james + smellie + swinehart}});
+                             .out = sandiford + smellie + swinehart}});
 }
 
 TEST(Cite2sourceCli, FullOutputDeviceIsReported) {

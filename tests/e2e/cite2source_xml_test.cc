@@ -376,18 +376,7 @@ TEST(Cite2sourceXml, FullOutputDeviceIsReported) {
 
 // The elements of one run, each as its own document.
 std::vector<std::string> elements_of(const std::string& out) {
-  std::vector<std::string> elements;
-  const std::string_view end = "</srcinfo>\n";
-  for (std::size_t at = 0; at < out.size();) {
-    const std::size_t close = out.find(end, at);
-    if (close == std::string::npos) {
-      ADD_FAILURE() << "text after the last element: " << out.substr(at);
-      break;
-    }
-    elements.push_back(out.substr(at, close + end.size() - at));
-    at = close + end.size();
-  }
-  return elements;
+  return kit::testing::elements_of(out, "</srcinfo>\n");
 }
 
 TEST(Cite2sourceXml, Elements) {

@@ -122,18 +122,7 @@ std::vector<cli_case> xml_cases() {
 
 // The elements of one run, each as its own document.
 std::vector<std::string> elements_of(const std::string& out) {
-  std::vector<std::string> elements;
-  const std::string_view end = "</attrdomv>\n";
-  for (std::size_t at = 0; at < out.size();) {
-    const std::size_t close = out.find(end, at);
-    if (close == std::string::npos) {
-      ADD_FAILURE() << "text after the last element: " << out.substr(at);
-      break;
-    }
-    elements.push_back(out.substr(at, close + end.size() - at));
-    at = close + end.size();
-  }
-  return elements;
+  return kit::testing::elements_of(out, "</attrdomv>\n");
 }
 
 TEST(List2domainXml, Elements) {

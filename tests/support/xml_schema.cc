@@ -1,6 +1,7 @@
 #include "tests/support/xml_schema.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -49,6 +50,21 @@ std::string fgdc_schema_failures(const scratch_dir& dir,
                " (is libxml2-utils installed? scripts/setup installs it)\n";
   }
   return failures;
+}
+
+std::vector<std::string> elements_of(const std::string& out,
+                                     std::string_view end_tag) {
+  std::vector<std::string> elements;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t close = out.find(end_tag, at);
+    if (close == std::string::npos) {
+      ADD_FAILURE() << "text after the last element: " << out.substr(at);
+      break;
+    }
+    elements.push_back(out.substr(at, close + end_tag.size() - at));
+    at = close + end_tag.size();
+  }
+  return elements;
 }
 
 }  // namespace kit::testing

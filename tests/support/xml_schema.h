@@ -4,6 +4,7 @@
 #define TESTS_SUPPORT_XML_SCHEMA_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/cli_runner.h"
@@ -12,6 +13,12 @@ namespace kit::testing {
 
 // The primary schema file, which includes the ten section files beside it.
 std::filesystem::path fgdc_schema();
+
+// The elements of one run's output, each as its own document: the text up to
+// and including each end_tag ("</srcinfo>\n"). Text after the last one is a
+// test failure.
+std::vector<std::string> elements_of(const std::string& out,
+                                     std::string_view end_tag);
 
 // Writes each document to dir as a file of its own and validates them all in
 // one run of `xmllint --noout --schema`. Returns what xmllint says about the
