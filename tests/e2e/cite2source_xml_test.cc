@@ -472,8 +472,10 @@ TEST(Cite2sourceXml, EveryElementOfTheRealReferencesIsValid) {
     const run_result xml_run = dir.run("cite2source", args);
     ASSERT_EQ(xml_run.status, 0) << xml_run.err;
 
-    const std::vector<std::string> elements = elements_of(xml_run.out);
-    EXPECT_EQ(elements.size(), count_of(text.out, "Source_Information:\n"));
+    const std::vector<std::string> elements =
+        elements_of(from_text_stream(xml_run.out));
+    EXPECT_EQ(elements.size(),
+              count_of(from_text_stream(text.out), "Source_Information:\n"));
     ASSERT_FALSE(elements.empty());
     EXPECT_EQ(fgdc_schema_failures(dir, elements), "");
   }
@@ -511,7 +513,8 @@ TEST(Cite2sourceXml, DistinctAbbreviationsMakeAValidLineage) {
                                 "examples" / "references_lines.txt")
                                    .string()});
   EXPECT_EQ(r.err, "");
-  const std::vector<std::string> elements = elements_of(r.out);
+  const std::vector<std::string> elements =
+      elements_of(from_text_stream(r.out));
   ASSERT_EQ(elements.size(), 8u);
   EXPECT_EQ(fgdc_schema_failures(
                 dir, {lineage_of(elements, abbreviations_of(elements))}),
@@ -535,8 +538,8 @@ TEST(Cite2sourceXml, WarningsNameTheAbbreviationsALineageRefuses) {
   }
   EXPECT_FALSE(warned.empty());
 
-  const std::string report =
-      fgdc_schema_failures(dir, {lineage_of(elements_of(r.out), {})});
+  const std::string report = fgdc_schema_failures(
+      dir, {lineage_of(elements_of(from_text_stream(r.out)), {})});
   std::set<std::string> refused;
   const std::string_view key = "Duplicate key-sequence ['";
   for (std::size_t at = report.find(key); at != std::string::npos;

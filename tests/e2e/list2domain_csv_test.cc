@@ -244,7 +244,7 @@ TEST(List2domainCsv, GlossaryWithLoneCarriageReturns) {
 
   // Every block carries the source id, a 36-character identifier; without
   // those lines the blocks are the terms and definitions of the tab list.
-  std::istringstream lines(r.out);
+  std::istringstream lines(from_text_stream(r.out));
   std::string without_sources;
   int sources = 0;
   for (std::string line; std::getline(lines, line);) {

@@ -255,8 +255,10 @@ TEST(List2domainXml, EveryElementOfTheRealListsIsValid) {
     const run_result xml_run = dir.run("list2domain", args);
     ASSERT_EQ(xml_run.status, 0) << xml_run.err;
 
-    const std::vector<std::string> elements = elements_of(xml_run.out);
-    EXPECT_EQ(elements.size(), count_of(text.out, "Enumerated_Domain:\n"));
+    const std::vector<std::string> elements =
+        elements_of(from_text_stream(xml_run.out));
+    EXPECT_EQ(elements.size(),
+              count_of(from_text_stream(text.out), "Enumerated_Domain:\n"));
     ASSERT_FALSE(elements.empty());
     EXPECT_EQ(fgdc_schema_failures(dir, elements), "");
   }

@@ -128,6 +128,17 @@ std::string text_stream(std::string_view text) {
   return crlf;
 }
 
+std::string from_text_stream(std::string_view stream) {
+  if (env_or_empty("KIT_TEXT_MODE_CRLF") != "1")
+    return std::string(stream);
+  std::string lf;
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if (!(stream[i] == '\r' && i + 1 < stream.size() && stream[i + 1] == '\n'))
+      lf += stream[i];
+  }
+  return lf;
+}
+
 scratch_dir::scratch_dir(std::string_view label, scratch_place place)
     : programs_(program_dir()) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

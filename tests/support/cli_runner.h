@@ -32,6 +32,11 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 // that a line already ending in CR keeps that one.
 std::string text_stream(std::string_view text);
 
+// The lines a program wrote to a text-mode stream, for a test that reads its
+// output line by line: on Windows every CR LF back to a line feed (a carriage
+// return the program itself kept before a line feed goes with it).
+std::string from_text_stream(std::string_view stream);
+
 // True when the programs under test are Windows builds run through an
 // emulator; cases that need POSIX special files (FIFOs, /dev/full, a pseudo
 // terminal) do not apply there.
