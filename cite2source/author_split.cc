@@ -33,11 +33,14 @@ bool is_joining_and(const char* p) {
 // The first comma or joining «and» at or after p, or end.
 char* entry_end_or_end(char* p, char* end) {
   char* const comma = comma_or_end(p, end);
-  // A joining «and» needs three bytes and whitespace behind it, all before
-  // the comma; the comma or the NUL at end stops the test in time.
-  for (char* q = p; q + 4 < comma; ++q) {
-    if (is_joining_and(q))
-      return q;
+  // The whitespace before «and» lies at p or after it; the byte behind
+  // «and» is at most the comma or the NUL at end, neither of them
+  // whitespace, so the test never reads past them.
+  const std::string_view span(p, static_cast<std::size_t>(comma - p));
+  for (std::size_t at = span.find("and", 1); at != std::string_view::npos;
+       at = span.find("and", at + 1)) {
+    if (is_joining_and(p + at - 1))
+      return p + at - 1;
   }
   return comma;
 }
