@@ -385,13 +385,9 @@ TEST(Cite2sourceXml, Elements) {
 
   // The expected elements are valid themselves, so the output that equals
   // them is too.
-  std::vector<std::string> documents;
-  for (const cli_case& c : cases) {
-    const std::vector<std::string> elements = elements_of(c.out);
-    documents.insert(documents.end(), elements.begin(), elements.end());
-  }
   const scratch_dir dir("xml table schema");
-  EXPECT_EQ(fgdc_schema_failures(dir, documents), "");
+  EXPECT_EQ(fgdc_schema_failures(dir, elements_of_cases(cases, "</srcinfo>\n")),
+            "");
 }
 
 TEST(Cite2sourceXml, OptionsBesideTheSpecifiedOnes) {

@@ -67,4 +67,14 @@ std::vector<std::string> elements_of(const std::string& out,
   return elements;
 }
 
+std::vector<std::string> elements_of_cases(const std::vector<cli_case>& cases,
+                                           std::string_view end_tag) {
+  std::vector<std::string> documents;
+  for (const cli_case& c : cases) {
+    const std::vector<std::string> elements = elements_of(c.out, end_tag);
+    documents.insert(documents.end(), elements.begin(), elements.end());
+  }
+  return documents;
+}
+
 }  // namespace kit::testing

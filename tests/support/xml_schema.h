@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 
 namespace kit::testing {
@@ -19,6 +20,11 @@ std::filesystem::path fgdc_schema();
 // test failure.
 std::vector<std::string> elements_of(const std::string& out,
                                      std::string_view end_tag);
+
+// The elements that the expected outputs of cases hold, each as its own
+// document (elements_of each case's out).
+std::vector<std::string> elements_of_cases(const std::vector<cli_case>& cases,
+                                           std::string_view end_tag);
 
 // Writes each document to dir as a file of its own and validates them all in
 // one run of `xmllint --noout --schema`. Returns what xmllint says about the
