@@ -55,6 +55,10 @@ function(kit_program name)
   target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
   if(MINGW)
     target_link_options(${name} PRIVATE -static)
+  elseif(NOT KIT_SANITIZE AND NOT KIT_FUZZ AND NOT WIN32)
+    # The programs are often run once per file, as xargs runs them; loading
+    # and relocating the shared C++ runtime took a third of such a run.
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${KIT_INSTALL_BINDIR})
 endfunction()
