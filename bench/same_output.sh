@@ -11,15 +11,17 @@
 # BEFORE_DIR and AFTER_DIR hold cite2source, list2domain, dlextract and
 # fieldmend; each INPUT is a file or a folder searched for files. Every
 # program runs on every input, whatever its kind: cite2source in line and
-# paragraph mode, list2domain with each delimiter name, dlextract, fieldmend
-# listing and in its dialog (answers from ANSWERS, by default the example's).
+# paragraph mode, each also with --xml, list2domain with each delimiter name
+# and with --xml, dlextract, fieldmend listing and in its dialog (answers
+# from ANSWERS, by default the example's). Both builds must know --xml and
+# -d csv.
 # PROGRAMS, a list of program names, keeps the runs to those programs (for
 # large inputs that only one program reads).
 # Prints the number of cases, runs and differences and names each difference;
 # exits 1 when there is one.
 set -euo pipefail
 
-[ $# -ge 3 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
+[ $# -ge 3 ] || { sed -n '2,21p' "$0" >&2; exit 2; }
 repo=$(cd "$(dirname "$0")/.." && pwd)
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
@@ -82,11 +84,14 @@ for input in "${inputs[@]}"; do
   if wanted cite2source; then
     compare "$name: cite2source" cite2source in
     compare "$name: cite2source -p" cite2source -p in
+    compare "$name: cite2source --xml" cite2source --xml in
+    compare "$name: cite2source -p --xml" cite2source -p --xml in
   fi
   if wanted list2domain; then
-    for delimiter in tab space colon equal hyphen other; do
+    for delimiter in tab space colon equal hyphen other csv; do
       compare "$name: list2domain -d $delimiter" list2domain -d "$delimiter" in
     done
+    compare "$name: list2domain --xml" list2domain --xml in
   fi
   if wanted dlextract; then
     compare "$name: dlextract" dlextract in

@@ -16,23 +16,23 @@ namespace {
 constexpr long earliest_year = 1800;
 constexpr long latest_year = 2050;
 
-// Whether the author part ends at p: at the end of the text, a digit, «in
-// pre» or «unpublished».
-bool is_date_start(const char* p) {
-  const char c = *p;
-  if (c == '\0' || kit::is_digit(c))
-    return true;
-  if (c == 'i')
-    return kit::starts_with(p + 1, "n pre");
-  return c == 'u' && kit::starts_with(p + 1, "npublished");
-}
-
+// Where the author part ends: at the first digit, «in pre» or
+// «unpublished», or at the end of the text. Neither word holds a digit, so
+// each lies before the first digit if it comes first; both hold a «p», which
+// names seldom do, while a search that also stopped at every «i» and «u»
+// stopped several times in each name.
 char* find_date_position(char* reference) {
-  for (char* p = reference;; ++p) {
-    p += std::strcspn(p, "0123456789iu");
-    if (is_date_start(p))
-      return p;
+  char* const digit = reference + std::strcspn(reference, "0123456789");
+  char* p = reference;
+  while ((p = static_cast<char*>(std::memchr(
+              p, 'p', static_cast<std::size_t>(digit - p)))) != nullptr) {
+    if (p - reference >= 3 && kit::starts_with(p - 3, "in pre"))
+      return p - 3;
+    if (p - reference >= 2 && kit::starts_with(p - 2, "unpublished"))
+      return p - 2;
+    ++p;
   }
+  return digit;
 }
 
 // Cuts the whitespace that ends [first, end), walking back from end, and then
@@ -128,20 +128,20 @@ char* cut_title(char* title, char* end) {
   return p;
 }
 
-bool is_scale_word(const char* p) {
-  return (p[0] == 's' || p[0] == 'S') && std::memcmp(p + 1, "cale", 4) == 0;
-}
-
 // The rightmost «scale» or «Scale» that starts in [series, last]; null when
-// there is none.
+// there is none. Searching forward for «cale» lets the library skip the text
+// between candidates, which a walk back from last would read byte by byte.
 // Requires: the four bytes after last readable.
 char* find_scale_word(char* series, char* last) {
-  for (char* word = last;; --word) {
-    if (is_scale_word(word))
-      return word;
-    if (word == series)
-      return nullptr;
+  const std::string_view tails(series + 1,
+                               static_cast<std::size_t>(last - series) + 4);
+  char* word = nullptr;
+  for (std::size_t at = tails.find("cale"); at != std::string_view::npos;
+       at = tails.find("cale", at + 1)) {
+    if (series[at] == 's' || series[at] == 'S')
+      word = series + at;
   }
+  return word;
 }
 
 // Finds the rightmost «scale» of the series part, cuts the series part before

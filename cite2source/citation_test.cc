@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,18 @@ TEST(ParseReference, CutsTheFields) {
        "Smith, J.", "in prep.", "Report", "Series", "", "", ""},
       {"unpublished", "Organisation, unpublished data, Title: Series",
        "Organisation", "unpublished", "data, Title", "Series", "", "", ""},
+      {"in press opens the reference", "in press, Title: Series", "in press",
+       "in press", "Title", "Series", "", "", ""},
+      {"unpublished opens the reference", "unpublished report, Title: Series",
+       "unpublished", "unpublished", "report, Title", "Series", "", "", ""},
+      {"a p in the name before the date word",
+       "Pope, P., in press, Title: Series", "Pope, P.", "in press", "Title",
+       "Series", "", "", ""},
+      {"a date word after the year is title",
+       "Smith, J., 1990, in press review: Series", "Smith, J.", "1990",
+       "in press review", "Series", "", "", ""},
+      {"unpublished cut short is no date word", "Up, unpublishe, 1990, T: S",
+       "Up, unpublishe", "1990", "T", "S", "", "", ""},
       {"in pre that is no date word", "Smith, J., in preface, Title: Series",
        "Smith, J.", "in preface, Title", "in preface, Title", "Series", "", "",
        ""},
@@ -183,6 +196,10 @@ TEST(ParseReference, CutsTheFields) {
        "1990", "T", "Series", "small-", "", ""},
       {"short series never searched", "A, 1990, T: Scale", "A", "1990", "T",
        "Scale", "", "", ""},
+      {"Scale opens the series part", "A, 1990, T: Scale 1:24,000 map", "A",
+       "1990", "T", "", "", "24000", ""},
+      {"cale inside a word is no scale", "A, 1990, T: locale series 5", "A",
+       "1990", "T", "locale series", "5", "", ""},
       {"scale word without figures", "A, 1990, T: Map Series 5, scale unknown",
        "A", "1990", "T", "Map Series", "5", "", ""},
   };
@@ -202,6 +219,40 @@ TEST(ParseReference, CutsTheFields) {
     EXPECT_STREQ(fields.scale_denominator.data(), c.scale_denominator);
     EXPECT_EQ(fields.authors.has_value(), c.author_part[0] != '\0');
     EXPECT_EQ(err.text(), c.err);
+  }
+}
+
+// The date begins at the first digit, «in pre» or «unpublished», or at the
+// end: checked byte by byte on texts made mostly of those words' letters.
+TEST(ParseReference, DateBeginsAtTheFirstDigitOrDateWord) {
+  const auto naive_date = [](const std::string& text) {
+    for (std::size_t i = 0;; ++i) {
+      if (i == text.size() || (text[i] >= '0' && text[i] <= '9') ||
+          text.compare(i, 6, "in pre") == 0 ||
+          text.compare(i, 11, "unpublished") == 0) {
+        return i;
+      }
+    }
+  };
+  const std::string pieces[] = {"in pre", "unpublished", "i", "n", "u",
+                                "p",      "pre",         " ", ",", "1",
+                                "x",      "unp",         "in "};
+  unsigned state = 12345;
+  const auto next = [&state](unsigned bound) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % bound;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string reference;
+    const unsigned count = 1 + next(12);
+    for (unsigned i = 0; i < count; ++i)
+      reference += pieces[next(std::size(pieces))];
+    const std::size_t expected = naive_date(reference);
+    captured_warnings err;
+    std::string text = reference;
+    const citation_fields fields = parse_reference(text.data(), err.writer());
+    ASSERT_EQ(static_cast<std::size_t>(fields.date - text.data()), expected)
+        << reference;
   }
 }
 
