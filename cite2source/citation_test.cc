@@ -234,8 +234,8 @@ TEST(ParseReference, DateBeginsAtTheFirstDigitOrDateWord) {
       }
     }
   };
-  const std::string pieces[] = {"in pre", "unpublished", "i", "n", "u",
-                                "p",      "pre",         " ", ",", "1",
+  const std::string pieces[] = {"in pre", "unpublished", "i",  "n", "u",
+                                "p",      "pre",         " ",  ",", "1",
                                 "x",      "unp",         "in "};
   unsigned state = 12345;
   const auto next = [&state](unsigned bound) {
