@@ -56,25 +56,33 @@ struct limit_case {
   std::string out_file;  // in.out on success: dlextract's output
 };
 
-// Each program on an input made of `times` copies of one unit.
-std::vector<limit_case> cases(std::size_t times) {
+// Each program on an input of about bytes, copies of one unit.
+std::vector<limit_case> cases(std::size_t bytes) {
+  const auto times = [bytes](const std::string& unit) {
+    return bytes / unit.size() + 1;
+  };
+  const std::string paragraph = reference + "\n";
   return {
       {"cite2source",
        {"in"},
-       repeated(reference, times),
-       repeated(reference_block, times),
+       repeated(reference, times(reference)),
+       repeated(reference_block, times(reference)),
        ""},
       {"cite2source",
        {"-p", "in"},
-       repeated(reference + "\n", times),
-       repeated(reference_block, times),
+       repeated(paragraph, times(paragraph)),
+       repeated(reference_block, times(paragraph)),
        ""},
       {"list2domain",
        {"in"},
-       repeated(domain_line, times),
-       repeated(domain_block, times),
+       repeated(domain_line, times(domain_line)),
+       repeated(domain_block, times(domain_line)),
        ""},
-      {"dlextract", {"in"}, repeated(page_part, times), "", page_output(times)},
+      {"dlextract",
+       {"in"},
+       repeated(page_part, times(page_part)),
+       "",
+       page_output(times(page_part))},
   };
 }
 
@@ -96,7 +104,7 @@ TEST(Limits, ASmallStackIsEnough) {
     GTEST_SKIP() << "POSIX programs without a sanitizer only";
   for (const char* limit : {"-s 128", "-s 64"}) {
     // About 8 KB of input, as small inputs are what most runs see.
-    for (const limit_case& c : cases(60)) {
+    for (const limit_case& c : cases(8000)) {
       SCOPED_TRACE(c.program + " " + c.args.front() + " with ulimit " + limit);
       scratch_dir dir(c.program + " stack");
       dir.write("in", c.input);
@@ -118,7 +126,7 @@ TEST(Limits, ASmallAddressSpaceEndsInTheMessage) {
   // About 10 MB of input, under limits from one that cannot hold it to
   // some that hold it easily, in steps that pass the point where the input
   // fits but little else does.
-  const std::vector<limit_case> big = cases(100000);
+  const std::vector<limit_case> big = cases(10'000'000);
   for (const limit_case& c : big) {
     scratch_dir dir(c.program + " address space");
     dir.write("in", c.input);
