@@ -18,9 +18,8 @@ constexpr long latest_year = 2050;
 
 // Where the author part ends: at the first digit, «in pre» or
 // «unpublished», or at the end of the text. Neither word holds a digit, so
-// each lies before the first digit if it comes first; both hold a «p», which
-// names seldom do, while a search that also stopped at every «i» and «u»
-// stopped several times in each name.
+// each lies before the first digit if it comes first. Both are looked for
+// from their «p», which names seldom hold, where «i» and «u» stand in most.
 char* find_date_position(char* reference) {
   char* const digit = reference + std::strcspn(reference, "0123456789");
   char* p = reference;
