@@ -464,6 +464,7 @@ TEST(Cite2sourceXml, EveryElementOfTheRealReferencesIsValid) {
     if (input.paragraphs)
       args.insert(args.begin(), "-p");
     const run_result text = dir.run("cite2source", args);
+    ASSERT_EQ(text.status, 0) << text.err;
     args.insert(args.begin(), "--xml");
     const run_result xml_run = dir.run("cite2source", args);
     ASSERT_EQ(xml_run.status, 0) << xml_run.err;

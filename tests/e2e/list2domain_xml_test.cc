@@ -247,6 +247,7 @@ TEST(List2domainXml, EveryElementOfTheRealListsIsValid) {
     std::vector<std::string> args = list.options;
     args.push_back("list");
     const run_result text = dir.run("list2domain", args);
+    ASSERT_EQ(text.status, 0) << text.err;
     args.insert(args.begin(), "--xml");
     const run_result xml_run = dir.run("list2domain", args);
     ASSERT_EQ(xml_run.status, 0) << xml_run.err;
