@@ -305,30 +305,43 @@ run_result scratch_dir::run_with(std::string_view program,
                             : typed_command(program, options.typed);
   setup.words.insert(setup.words.end(), words.begin(), words.end());
   setup.unprivileged = options.unprivileged;
-  // Nothing that an earlier run left in the stream files may pass for
-  // output of this one.
-  std::error_code ec;
-  fs::remove(out_path, ec);
-  const std::array<int, 3> files = {
-      open_stream(in_path, O_RDONLY),
-      open_stream(options.full_output ? fs::path("/dev/full") : out_path,
-                  O_WRONLY | O_CREAT | O_TRUNC),
-      open_stream(err_path, O_WRONLY | O_CREAT | O_TRUNC)};
-  for (std::size_t fd = 0; fd < 3; ++fd)
-    setup.streams[fd] = options.closed[fd] ? closed_stream : files[fd];
+  const auto run_once = [&] {
+    // Nothing that an earlier run left in the stream files may pass for
+    // output of this one.
+    std::error_code ec;
+    fs::remove(out_path, ec);
+    const std::array<int, 3> files = {
+        open_stream(in_path, O_RDONLY),
+        open_stream(options.full_output ? fs::path("/dev/full") : out_path,
+                    O_WRONLY | O_CREAT | O_TRUNC),
+        open_stream(err_path, O_WRONLY | O_CREAT | O_TRUNC)};
+    for (std::size_t fd = 0; fd < 3; ++fd)
+      setup.streams[fd] = options.closed[fd] ? closed_stream : files[fd];
 
-  run_result result;
-  if (files[0] >= 0 && files[1] >= 0 && files[2] >= 0) {
-    result.status = run_child(setup, &result.signal);
-  } else {
-    ADD_FAILURE() << "could not open the standard streams of " << program;
+    run_result result;
+    if (files[0] >= 0 && files[1] >= 0 && files[2] >= 0) {
+      result.status = run_child(setup, &result.signal);
+    } else {
+      ADD_FAILURE() << "could not open the standard streams of " << program;
+    }
+    for (const int fd : files) {
+      if (fd >= 0)
+        close(fd);
+    }
+    result.out = read_file(out_path).value_or("");
+    result.err = read_file(err_path).value_or("");
+    return result;
+  };
+  run_result result = run_once();
+  // Now and then the emulator's client loses its server and ends the run
+  // with its own message; such a run says nothing of the program, so it is
+  // made again.
+  for (int retry = 0;
+       retry < 2 && windows_programs() &&
+       result.err.find("wine client error:") != std::string::npos;
+       ++retry) {
+    result = run_once();
   }
-  for (const int fd : files) {
-    if (fd >= 0)
-      close(fd);
-  }
-  result.out = read_file(out_path).value_or("");
-  result.err = read_file(err_path).value_or("");
   return result;
 }
 
