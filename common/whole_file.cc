@@ -95,8 +95,7 @@ void write_load_failure(std::FILE* err, load_status status, const char* path) {
       std::fputs("Error: could not allocate space for input\n", err);
       return;
     case load_status::read_error:
-      std::fprintf(err, "Error: could not read input file %s\n",
-                   shown.c_str());
+      std::fprintf(err, "Error: could not read input file %s\n", shown.c_str());
       return;
     case load_status::ok:
       return;

@@ -182,10 +182,11 @@ void write_settings_error(std::FILE* err, settings_status status,
                           const command_line& line) {
   switch (status) {
     case settings_status::bad_columns:
-      std::fprintf(err,
-                   "Error: --columns %s: give two or three column numbers "
-                   "from 1, such as 2,3,4\n",
-                   kit::shown_text(line.columns, kit::display_for(err)).c_str());
+      std::fprintf(
+          err,
+          "Error: --columns %s: give two or three column numbers "
+          "from 1, such as 2,3,4\n",
+          kit::shown_text(line.columns, kit::display_for(err)).c_str());
       return;
     case settings_status::columns_without_csv:
       std::fputs("Error: --columns needs -d csv\n", err);
