@@ -200,10 +200,10 @@ int link_new_file(const char* name, new_file& file) {
   // Without /proc only a privileged process may link a descriptor.
   const bool proc_mounted = access(self.c_str(), F_OK) == 0;
   return claim_temporary_name(name, file.name, [&](const std::string& t) {
-    return (proc_mounted ? linkat(AT_FDCWD, self.c_str(), AT_FDCWD, t.c_str(),
-                                  AT_SYMLINK_FOLLOW)
-                         : linkat(file.fd, "", AT_FDCWD, t.c_str(),
-                                  AT_EMPTY_PATH)) == 0
+    return (proc_mounted
+                ? linkat(AT_FDCWD, self.c_str(), AT_FDCWD, t.c_str(),
+                         AT_SYMLINK_FOLLOW)
+                : linkat(file.fd, "", AT_FDCWD, t.c_str(), AT_EMPTY_PATH)) == 0
                ? 0
                : errno;
   });

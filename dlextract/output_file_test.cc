@@ -260,9 +260,8 @@ TEST_F(OutputFile, ANewFileTakesOverWhatTheEarlierOneHad) {
        false, save_status::ok, holder::earlier, holder::earlier, 0640},
       {"a group the saver is not in: the group's permissions dropped",
        [&](const fs::path& d) -> const char* {
-         return root && earlier(d / "page.out", nobody, 0, 02664)
-                    ? nullptr
-                    : only_root;
+         return root && earlier(d / "page.out", nobody, 0, 02664) ? nullptr
+                                                                  : only_root;
        },
        true, save_status::ok, holder::earlier, holder::saver, 0604},
       {"another user's file writable by all: the saver's now",
@@ -277,8 +276,7 @@ TEST_F(OutputFile, ANewFileTakesOverWhatTheEarlierOneHad) {
          return root && earlier(d / "page.out", 0, 0, 0666) ? nullptr
                                                             : only_root;
        },
-       true, save_status::cannot_write, holder::earlier, holder::earlier,
-       0666},
+       true, save_status::cannot_write, holder::earlier, holder::earlier, 0666},
       {"a folder that refuses new files",
        [&](const fs::path& d) -> const char* {
          earlier(d / "page.out", nobody, nobody, 0644);
