@@ -84,8 +84,9 @@ class scanner {
     }
   }
 
-  // The command line without options: the table is the first argument, or
-  // the first after "--", and the rest is ignored.
+  // The command line without options: the table is the first argument, and
+  // the rest is ignored; after a first "--", every argument is a table, of
+  // which the dialog takes the first.
   void read_table(command_line& command) {
     if (argc_ < 2)
       return;
@@ -95,7 +96,7 @@ class scanner {
     } else if (first.size() >= 2 && first[0] == '-') {
       fail(command, command_error::unknown_option, unknown_part(first));
     } else {
-      add_tables(command, 1);
+      command.tables.push_back(1);
     }
   }
 
