@@ -84,8 +84,8 @@ region_state compare_region(table_storage& file, const field_table& table,
 // a write of its own, so that the bytes between them, which another run of
 // the kit may have renamed meanwhile, are never written. Returns the field
 // whose write failed, or end when none did.
-int write_names(table_storage& file, const field_table& table,
-                const char* area, int end) {
+int write_names(table_storage& file, const field_table& table, const char* area,
+                int end) {
   for (int i = 0; i < end; ++i) {
     if (is_renamed(table, i) &&
         !file.write_at(name_offset(i),

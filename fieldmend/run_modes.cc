@@ -26,8 +26,7 @@ save_status save_and_close(table_file& file, const field_table& table) {
 // reporting why on io.err, when it cannot.
 bool load_table(const char* path, table_access access, table_lock lock,
                 table_file& file, field_table& table, run_streams io) {
-  const table_result loaded =
-      open_field_table(path, access, file, table, lock);
+  const table_result loaded = open_field_table(path, access, file, table, lock);
   if (loaded.status == table_status::ok)
     return true;
   report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
