@@ -496,10 +496,10 @@ TEST(FieldmendFaults, TwoRenamingRunsTakeTurns) {
 
 // Another program holds a lock on the whole table for longer than a run
 // waits: nothing is saved, the run says so, with status 1. The dialog asks
-// for the lock only when it saves, after the user's answers.
+// for the lock only when it saves, after the user's answers. The emulator
+// keeps the locks of Windows programs as record locks of the system, so the
+// Windows build meets the lock of this test too.
 TEST(FieldmendFaults, TableLockedByAnotherProgramIsNotSaved) {
-  if (kit::testing::windows_programs())
-    GTEST_SKIP() << "the lock here is a POSIX record lock";
   const std::string table = table_bytes(three_fields());
   const std::string sorry =
       "Sorry, t.dbf is being saved by another program.  Nothing saved.\n";
@@ -530,8 +530,8 @@ TEST(FieldmendFaults, TableLockedByAnotherProgramIsNotSaved) {
         dir.run_with("fieldmend", c.args, {.input = "2\nNAME_2\n\ny\n"});
     close(held);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, text_stream(c.out));
+    EXPECT_EQ(r.err, text_stream(c.err));
     EXPECT_EQ(dir.read("t.dbf"), table);
   }
 }
