@@ -37,6 +37,10 @@ open_status status_before_open(const char* path) {
   return open_status::ok;
 }
 
+// What one attempt to lock the table came to: unsupported where the file
+// system keeps no locks.
+enum class lock_try { taken, busy, unsupported };
+
 #if defined(_WIN32)
 
 // The C runtime counts in unsigned int; pieces stay well below its limit.
@@ -102,7 +106,6 @@ bool named_by(int descriptor, const char* path) {
 // Windows holds locks in ranges of bytes and enforces them: while the lock
 // is held, other programs can neither read nor write the table, only this
 // handle can. The range covers every byte the file could hold.
-enum class lock_try { taken, busy, unsupported };
 
 lock_try try_lock(int descriptor) {
   const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
@@ -174,7 +177,6 @@ bool named_by(int descriptor, const char* path) {
 // the first close of any descriptor of the file, which is harmless here:
 // the table is opened once and closed at the end. A length of 0 reaches to
 // the end of the file, however long it grows.
-enum class lock_try { taken, busy, unsupported };
 
 lock_try try_lock(int descriptor) {
   struct flock whole {};

@@ -4,8 +4,8 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/cli_case.h"
@@ -536,10 +536,32 @@ TEST(FieldmendCli, Help) {
   run_cases("fieldmend", cases);
 }
 
+// True when text is "fieldmend (csdgm-kit) X.Y.Z" and a line feed, X, Y
+// and Z being numbers.
+bool is_version_line(std::string_view text) {
+  const std::string_view start = "fieldmend (csdgm-kit) ";
+  if (!text.starts_with(start) || !text.ends_with('\n'))
+    return false;
+  const std::string_view version =
+      text.substr(start.size(), text.size() - start.size() - 1);
+  int numbers = 0;
+  bool in_number = false;
+  for (const char c : version) {
+    if (c >= '0' && c <= '9') {
+      numbers += in_number ? 0 : 1;
+      in_number = true;
+    } else if (c == '.' && in_number) {
+      in_number = false;
+    } else {
+      return false;
+    }
+  }
+  return in_number && numbers == 3;
+}
+
 // One line, "fieldmend (csdgm-kit) X.Y.Z", wherever --version stands; no
 // table is opened.
 TEST(FieldmendCli, Version) {
-  const std::regex line(R"(fieldmend \(csdgm-kit\) [0-9]+\.[0-9]+\.[0-9]+\n)");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--version"},
         std::vector<std::string>{"t.dbf", "--version"},
@@ -553,7 +575,7 @@ TEST(FieldmendCli, Version) {
     dir.write("t.dbf", table);
     const auto r = dir.run("fieldmend", args, "2\nNAME_2\n\ny\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(std::regex_match(kit::testing::from_text_stream(r.out), line))
+    EXPECT_TRUE(is_version_line(kit::testing::from_text_stream(r.out)))
         << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.read("t.dbf"), table);
