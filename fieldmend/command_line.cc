@@ -49,7 +49,7 @@ void fail(command_line& command, command_error error,
 }
 
 // The option an argument that begins with "-" fails on: the whole of a long
-// one, the first letter of a group that is none of the short ones.
+// one; in a group of short ones, its first letter that is none of them.
 std::string_view unknown_part(std::string_view argument) {
   if (argument[1] == '-')
     return argument;
