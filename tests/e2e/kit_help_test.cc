@@ -39,9 +39,10 @@ TEST(KitHelp, ShowsEverySynopsisOptionOnALineOfItsOwn) {
        "[--xml]\n",
        {"  -d delimiter ", "  --columns V,D[,S] ", "  --header ", "  --xml ",
         "  --definition-source TEXT ", "  --help ", "  --version ", "  tab ",
-        "  space ", "  colon ", "  equal ", "  hyphen ", "  other ",
-        "  csv "}},
-      {"dlextract", "Usage: ./dlextract input_file\n", {"  --help ", "  --version "}},
+        "  space ", "  colon ", "  equal ", "  hyphen ", "  other ", "  csv "}},
+      {"dlextract",
+       "Usage: ./dlextract input_file\n",
+       {"  --help ", "  --version "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
