@@ -31,8 +31,7 @@ struct place {
 // record with the <tag> elements below the line that holds marker replaced
 // by output, each of its lines indented as that line is; nullopt when no
 // line holds marker.
-std::optional<std::string> splice(const std::string& record,
-                                  const place& at) {
+std::optional<std::string> splice(const std::string& record, const place& at) {
   const std::size_t found = record.find(at.marker);
   if (found == std::string::npos)
     return std::nullopt;
@@ -65,8 +64,7 @@ std::optional<std::string> splice(const std::string& record,
 TEST(KitRecordExample, IsTheProgramsOutputInAValidRecord) {
   const fs::path examples =
       fixture_dir().parent_path().parent_path() / "examples";
-  const std::string shipped =
-      read_file(examples / "record.xml").value_or("");
+  const std::string shipped = read_file(examples / "record.xml").value_or("");
   ASSERT_FALSE(shipped.empty()) << "examples/record.xml cannot be read";
 
   const scratch_dir dir("record example");
