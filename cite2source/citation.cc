@@ -52,8 +52,10 @@ bool cut_trailing(char* first, char* end) {
 }
 
 // Reads the year at date, warns about an implausible one, and returns the
-// position behind the year's digits and one letter after them.
-char* read_year(char* date, const char* end, kit::block_writer& warnings) {
+// position behind the year's digits and one letter after them; the letter
+// goes to letter.
+char* read_year(char* date, const char* end, kit::block_writer& warnings,
+                char& letter) {
   char* p = date;
   while (kit::is_digit(*p))
     ++p;
@@ -81,6 +83,7 @@ char* read_year(char* date, const char* end, kit::block_writer& warnings) {
     warnings.end_unit();
   }
   if (kit::is_alpha(*p)) {
+    letter = *p;
     *p = '\0';
     ++p;
   }
@@ -227,6 +230,9 @@ struct block_texts {
   std::array<std::size_t, author_table::slots> originator_lengths;
   std::string_view title;
   std::string_view date;
+  // The year's letter, empty or one character, behind the date in the
+  // abbreviation only.
+  std::string_view year_letter;
   std::string_view series_name;
   std::string_view issue_identification;
   std::string_view scale_denominator;
@@ -258,6 +264,8 @@ block_texts measure_texts(const citation_fields& fields) {
   }
   texts.title = fields.title;
   texts.date = fields.date;
+  if (fields.year_letter != '\0')
+    texts.year_letter = std::string_view(&fields.year_letter, 1);
   texts.series_name = fields.series_name;
   texts.issue_identification = fields.issue_identification;
   texts.scale_denominator = fields.scale_denominator.data();
@@ -328,6 +336,7 @@ void write_block(const block_texts& texts, Sink& out) {
   out.write(texts.abbreviation_second);
   out.write(" (");
   out.write(texts.date);
+  out.write(texts.year_letter);
   out.write(
       ")\n"
       "  Source_Contribution: ");
@@ -348,8 +357,9 @@ citation_fields parse_reference(char* reference, kit::block_writer& warnings) {
   fields.author_part = reference;
 
   fields.date = date;
-  char* p = kit::is_digit(*date) ? read_year(date, end, warnings)
-                                 : skip_date_word(date);
+  char* p = kit::is_digit(*date)
+                ? read_year(date, end, warnings, fields.year_letter)
+                : skip_date_word(date);
   p = cut_punctuation_after_date(p);
 
   fields.title = p;
@@ -393,6 +403,7 @@ std::string citation_abbreviation(const citation_fields& fields) {
   abbreviation += texts.abbreviation_second;
   abbreviation += " (";
   abbreviation += texts.date;
+  abbreviation += texts.year_letter;
   abbreviation += ')';
   return abbreviation;
 }

@@ -36,6 +36,10 @@ struct citation_fields {
   // nullopt exactly when author_part is empty.
   std::optional<author_table> authors;
   const char* date = "";
+  // The letter that followed the year's digits («1999a»), cut from date;
+  // NUL when there is none. Only the citation abbreviation shows it, where
+  // it tells apart two works of one author and year.
+  char year_letter = '\0';
   const char* title = "";
   const char* series_name = "";
   // May be the very same text as series_name.

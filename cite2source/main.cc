@@ -44,13 +44,16 @@ int main(int argc, char** argv) {
   kit::block_writer warnings(stderr);
   warnings.set_interactive(true);
   warnings.follow(&out);
+  // A file of nothing but the mark is as empty as one without it: the scan
+  // finds no reference in it.
+  char* const text = cite2source::skip_byte_order_mark(input.text.get());
   const cite2source::reference_layout layout =
       args.paragraphs ? cite2source::reference_layout::paragraphs
                       : cite2source::reference_layout::lines;
   if (args.xml) {
     cite2source::source_xml_converter xml(args.input_path, args.contribution,
                                           out, warnings);
-    cite2source::scan_references(input.text.get(), layout,
+    cite2source::scan_references(text, layout,
                                  cite2source::reference_handler(xml));
   } else {
     const std::string_view contribution =
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
     auto convert = [&out, &warnings, contribution](char* reference) {
       cite2source::convert_reference(reference, out, warnings, contribution);
     };
-    cite2source::scan_references(input.text.get(), layout,
+    cite2source::scan_references(text, layout,
                                  cite2source::reference_handler(convert));
   }
 
