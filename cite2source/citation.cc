@@ -236,6 +236,11 @@ struct block_texts {
   std::string_view series_name;
   std::string_view issue_identification;
   std::string_view scale_denominator;
+  std::string_view publication_place;
+  std::string_view publisher;
+  std::string_view other_citation_details;
+  std::string_view online_linkage;
+  const larger_work_fields* larger_work = nullptr;
   // The citation abbreviation before « (date)», in three pieces.
   std::string_view abbreviation_first = "";
   std::string_view abbreviation_joiner = "";
@@ -269,6 +274,11 @@ block_texts measure_texts(const citation_fields& fields) {
   texts.series_name = fields.series_name;
   texts.issue_identification = fields.issue_identification;
   texts.scale_denominator = fields.scale_denominator.data();
+  texts.publication_place = fields.publication_place;
+  texts.publisher = fields.publisher;
+  texts.other_citation_details = fields.other_citation_details;
+  texts.online_linkage = fields.online_linkage;
+  texts.larger_work = fields.larger_work;
 
   if (!fields.authors) {
     texts.abbreviation_first =
@@ -288,6 +298,57 @@ block_texts measure_texts(const citation_fields& fields) {
     texts.abbreviation_joiner = " and others";
   }
   return texts;
+}
+
+// Writes the Publication_Information lines at indent, when there is a place
+// or a publisher.
+template <class Sink>
+void write_publication_information(std::string_view place,
+                                   std::string_view publisher,
+                                   std::string_view indent, Sink& out) {
+  if (place.empty() && publisher.empty())
+    return;
+  out.write(indent);
+  out.write("Publication_Information:\n");
+  out.write(indent);
+  out.write("  Publication_Place: ");
+  out.write(place);
+  out.write('\n');
+  out.write(indent);
+  out.write("  Publisher: ");
+  out.write(publisher);
+  out.write('\n');
+}
+
+// Writes the Larger_Work_Citation lines of a chapter's book, which shares
+// the chapter's date.
+template <class Sink>
+void write_larger_work(const larger_work_fields& work, std::string_view date,
+                       Sink& out) {
+  out.write(
+      "      Larger_Work_Citation:\n"
+      "        Citation_Information:\n");
+  for (const std::string_view originator : work.originators) {
+    out.write("          Originator: ");
+    out.write(originator);
+    out.write('\n');
+  }
+  out.write("          Title: ");
+  out.write(work.title);
+  out.write("\n          Publication_Date: ");
+  out.write(date);
+  out.write('\n');
+  if (!work.series_name.empty() || !work.issue_identification.empty()) {
+    out.write(
+        "          Series_Information:\n"
+        "            Series_Name: ");
+    out.write(work.series_name);
+    out.write("\n            Issue_Identification: ");
+    out.write(work.issue_identification);
+    out.write('\n');
+  }
+  write_publication_information(work.publication_place, work.publisher,
+                                "          ", out);
 }
 
 // Writes the block to out, any type with write(std::string_view) and
@@ -315,7 +376,19 @@ void write_block(const block_texts& texts, Sink& out) {
   out.write(texts.series_name);
   out.write("\n        Issue_Identification: ");
   out.write(texts.issue_identification);
-  out.write("\n      Other_Citation_Details: \n");
+  out.write('\n');
+  write_publication_information(texts.publication_place, texts.publisher,
+                                "      ", out);
+  out.write("      Other_Citation_Details: ");
+  out.write(texts.other_citation_details);
+  out.write('\n');
+  if (!texts.online_linkage.empty()) {
+    out.write("      Online_Linkage: ");
+    out.write(texts.online_linkage);
+    out.write('\n');
+  }
+  if (texts.larger_work != nullptr)
+    write_larger_work(*texts.larger_work, texts.date, out);
   if (!texts.scale_denominator.empty()) {
     out.write("  Source_Scale_Denominator: ");
     out.write(texts.scale_denominator);

@@ -12,7 +12,8 @@ std::vector<bool> file_arguments(int argc, char** argv) {
     } else {
       file[static_cast<std::size_t>(i)] =
           !(argv[i][0] == '-' && argv[i][1] == 'p') &&
-          std::strcmp(argv[i], "--xml") != 0;
+          std::strcmp(argv[i], "--xml") != 0 &&
+          std::strcmp(argv[i], "--any-style") != 0;
     }
   }
   return file;
@@ -23,6 +24,8 @@ command_line read_command_line(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--xml") == 0) {
       result.xml = true;
+    } else if (std::strcmp(argv[i], "--any-style") == 0) {
+      result.any_style = true;
     } else if (std::strcmp(argv[i], "--contribution") == 0) {
       // The next argument is the text, whatever it looks like.
       if (i + 1 < argc) {

@@ -1,6 +1,6 @@
 // The command line of cite2source: `cite2source [-p] input_file`, and the
-// options beside it, `--xml` and `--contribution TEXT`, each recognised only
-// as that whole argument.
+// options beside it, `--xml`, `--any-style` and `--contribution TEXT`, each
+// recognised only as that whole argument.
 //
 // The scan keeps a pointer into the argument vector and copies nothing, so
 // the vector must outlive the scan's result.
@@ -22,6 +22,8 @@ struct command_line {
   const char* input_path = nullptr;
   // --xml: <srcinfo> elements in place of the text blocks.
   bool xml = false;
+  // --any-style: each reference read by the reader of the common styles.
+  bool any_style = false;
   // The argument after the last --contribution; null when there is none.
   const char* contribution = nullptr;
   // --contribution was the last argument, with no text after it.
@@ -33,8 +35,8 @@ struct command_line {
 command_line read_command_line(int argc, char** argv);
 
 // Which arguments name files, one flag per argument: every one after the
-// program name but those beginning with "-p", "--xml", and "--contribution"
-// with its text.
+// program name but those beginning with "-p", "--xml", "--any-style", and
+// "--contribution" with its text.
 // Requires: argv holds argc pointers.
 std::vector<bool> file_arguments(int argc, char** argv);
 

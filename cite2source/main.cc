@@ -1,9 +1,11 @@
 // cite2source: prints a Source_Information block for each reference of a
 // file, one reference per line or, with -p, one per paragraph; with --xml,
-// a <srcinfo> element.
+// a <srcinfo> element; with --any-style, each reference read in whichever
+// of the common author-year styles it is written.
 #include <cstdio>
 #include <string_view>
 
+#include "cite2source/any_style.h"
 #include "cite2source/citation.h"
 #include "cite2source/command_line.h"
 #include "cite2source/reference_reader.h"
@@ -50,11 +52,24 @@ int main(int argc, char** argv) {
   const cite2source::reference_layout layout =
       args.paragraphs ? cite2source::reference_layout::paragraphs
                       : cite2source::reference_layout::lines;
+  cite2source::any_style_reader any_style;
   if (args.xml) {
     cite2source::source_xml_converter xml(args.input_path, args.contribution,
-                                          out, warnings);
+                                          out, warnings,
+                                          args.any_style ? &any_style : nullptr);
     cite2source::scan_references(text, layout,
                                  cite2source::reference_handler(xml));
+  } else if (args.any_style) {
+    const std::string_view contribution =
+        args.contribution != nullptr ? args.contribution : "";
+    auto convert = [&out, &warnings, &any_style, contribution](char* reference) {
+      if (*reference != '\0') {
+        cite2source::write_source_information(
+            any_style.read(reference, warnings), out, contribution);
+      }
+    };
+    cite2source::scan_references(text, layout,
+                                 cite2source::reference_handler(convert));
   } else {
     const std::string_view contribution =
         args.contribution != nullptr ? args.contribution : "";
