@@ -131,6 +131,11 @@ constexpr std::array<string_view, 16> publisher_words = {
     "Sons",      "Books",      "Freeman",   "Incorporated", "Co",
     "McGraw-Hill"};
 
+// Words that name a meeting, whose papers stand in its proceedings.
+constexpr std::array<string_view, 7> meeting_words = {
+    "Symposium", "Conference", "Workshop", "Meeting", "Congress",
+    "Colloquium", "Symposia"};
+
 // Words that name an organisation rather than a person or a place.
 constexpr std::array<string_view, 46> organisation_words = {
     "University",  "Survey",     "Department", "Office",      "Service",
@@ -169,8 +174,7 @@ bool is_address_start(string_view s) {
 // open.
 std::size_t address_length(string_view s) {
   std::size_t n = 0;
-  while (n < s.size() && !kit::is_space(s[n]) && s[n] != '<' &&
-         !(s[n] == '>' && n > 0))
+  while (n < s.size() && !kit::is_space(s[n]))
     ++n;
   for (;;) {
     if (n == 0)
@@ -273,39 +277,43 @@ void clean(string_view in, cleaned& out) {
     // `text <address>`_: the address is noted, the text kept unless it is
     // an address itself.
     if (c == '[' || c == '`') {
-      const char close = c == '[' ? ']' : '<';
-      const std::size_t end = rest.find(close, 1);
-      if (end != npos) {
-        string_view text = rest.substr(1, end - 1);
-        string_view target;
-        std::size_t used = 0;
-        if (c == '[' && end + 1 < rest.size() && rest[end + 1] == '(') {
+      string_view text;
+      string_view target;
+      std::size_t used = 0;
+      if (c == '[') {
+        const std::size_t end = rest.find(']', 1);
+        if (end != npos && end + 1 < rest.size() && rest[end + 1] == '(') {
           const std::size_t stop = rest.find(')', end + 2);
-          if (stop != npos && rest.substr(end + 2, stop - end - 2).find(' ') ==
-                                  npos) {
+          if (stop != npos &&
+              rest.substr(end + 2, stop - end - 2).find(' ') == npos) {
+            text = rest.substr(1, end - 1);
             target = rest.substr(end + 2, stop - end - 2);
             used = stop + 1;
           }
-        } else if (c == '`' && end > 1 && rest[end - 1] == ' ' &&
-                   text.find('`') == npos) {
-          const std::size_t stop = rest.find(">`", end);
-          if (stop != npos) {
-            target = rest.substr(end + 1, stop - end - 1);
-            used = stop + 2;
-            while (used < rest.size() && rest[used] == '_')
-              ++used;
-          }
         }
-        if (used > 0 && !target.empty()) {
-          text = trim(text);
-          if (!is_address_start(text) && doi_label_length(text) == 0 &&
-              !starts_with(text, "10.")) {
-            append_collapsed(text, out.text);
-          }
-          out.addresses.push_back({out.text.size(), std::string(target)});
-          i += used;
-          continue;
+      } else {
+        // The target is the last «<…>» before the closing «>`».
+        const std::size_t stop = rest.find(">`", 1);
+        const std::size_t open =
+            stop == npos ? npos : rest.substr(0, stop).rfind(" <");
+        if (open != npos && open > 0 &&
+            rest.substr(1, open - 1).find('`') == npos) {
+          text = rest.substr(1, open - 1);
+          target = rest.substr(open + 2, stop - open - 2);
+          used = stop + 2;
+          while (used < rest.size() && rest[used] == '_')
+            ++used;
         }
+      }
+      if (used > 0 && !target.empty()) {
+        text = trim(text);
+        if (!is_address_start(text) && doi_label_length(text) == 0 &&
+            !starts_with(text, "10.")) {
+          append_collapsed(text, out.text);
+        }
+        out.addresses.push_back({out.text.size(), std::string(target)});
+        i += used;
+        continue;
       }
     }
     // A role of reStructuredText, :doi:`…` or :math:`…`: its text stays,
@@ -645,8 +653,22 @@ std::vector<std::string> split_joined(string_view segment) {
   for (std::size_t k = 0; k < words.size(); ++k) {
     const string_view w = words[k];
     const bool joiner = w == "and" || w == "&" || w == "And";
-    if (joiner && (k == 0 || persons ||
-                   (k > 0 && is_initials(words[k - 1])))) {
+    // What follows a joiner, up to the segment's end.
+    const string_view after =
+        k + 1 < words.size()
+            ? segment.substr(static_cast<std::size_t>(words[k + 1].data() -
+                                                      segment.data()))
+            : string_view();
+    const bool person_after =
+        words.size() - k - 1 >= 1 && words.size() - k - 1 <= 4 &&
+        !is_organisation(after) &&
+        (all_initials(after) || std::any_of(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                                            words.end(), [](string_view x) {
+                                              return is_initials(x);
+                                            }) ||
+         (words.size() - k - 1 >= 2 && words.size() - k - 1 <= 3));
+    if (joiner && (k == 0 || (k > 0 && is_initials(words[k - 1])) ||
+                   (persons && person_after))) {
       if (!current.empty())
         parts.push_back(current);
       current.clear();
@@ -719,7 +741,9 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
       ++k;
     } else if (has_next && !is_organisation(s) &&
                (words.size() == 1 || all_initials(next) ||
-                (first && is_given_names(next))) &&
+                (first && is_given_names(next)) ||
+                word_in(words.front(), surname_particles) ||
+                is_suffix(words.back())) &&
                (all_initials(next) || is_given_names(next))) {
       // «Surname, Given».
       person = std::string(s) + ", " + std::string(next);
@@ -763,6 +787,16 @@ bool is_sentence_end(string_view s, std::size_t i) {
   const string_view word = s.substr(k, i - k);
   if (word.empty())
     return false;
+  // «2nd ed.» ends the title of an edition.
+  if (word == "ed" && k >= 2) {
+    std::size_t b = k - 1;
+    while (b > 0 && s[b - 1] != ' ')
+      --b;
+    const string_view before = s.substr(b, k - 1 - b);
+    if (!before.empty() && kit::is_digit(before[0]) &&
+        !kit::is_digit(before.back()))
+      return true;
+  }
   static constexpr std::array<string_view, 24> abbreviations = {
       "Vol", "vol", "ed", "eds", "al", "U.S", "St", "Dr", "no", "No", "v",
       "p", "pp", "Fig", "vs", "e.g", "i.e", "Mt", "Jr", "Ft", "Co", "Inc",
@@ -796,7 +830,8 @@ bool opens_issue(string_view w) {
       "v.",     "vol.",  "Vol.",    "volume", "Volume", "no.",
       "No.",    "nos.",  "p.",      "pp.",    "book",   "chap.",
       "Chapter", "pt.",  "article", "issue",  "Issue"};
-  if (std::find(marks.begin(), marks.end(), trim_chars(w, ",")) != marks.end())
+  w = trim_chars(w, ",(");
+  if (std::find(marks.begin(), marks.end(), w) != marks.end())
     return true;
   if (starts_with(w, "pp.") || starts_with(w, "p.") || starts_with(w, "v."))
     return w.size() > 2 && (kit::is_digit(w.back()) || w.back() == ',');
@@ -1030,8 +1065,9 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
         return any_word_in(p, series_words) && !any_word_in(p, publisher_words);
       });
   if ((extent_only || out.issue.empty()) &&
-      (!named_series || std::any_of(before.begin(), before.end(),
-                                    [](string_view p) { return is_place(p); }))) {
+      (!named_series || !out.details.empty() ||
+       std::any_of(before.begin(), before.end(),
+                   [](string_view p) { return is_place(p); }))) {
     read_publication(before, out.place, out.publisher);
     return;
   }
@@ -1040,7 +1076,7 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
   while (first + 1 < before.size() && is_place(before[first]))
     ++first;
   std::size_t last = before.size();
-  while (last > first + 1 && any_word_in(before[last - 1], publisher_words) &&
+  while (last > first && any_word_in(before[last - 1], publisher_words) &&
          words_of(before[last - 1]).size() <= 3) {
     --last;
   }
@@ -1087,6 +1123,16 @@ bool reads_as_series(string_view after) {
     if (!next.empty() && opens_issue(next.front()))
       return true;
   }
+  // A journal's volume further on («Computer vision, graphics, and image
+  // processing, v. 28»).
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    const std::vector<string_view> words = words_of(parts[k]);
+    if (!words.empty() && (words.front() == "v." || words.front() == "vol." ||
+                           words.front() == "Vol."))
+      return sentence_end(after.substr(0, static_cast<std::size_t>(
+                                              parts[k].data() - after.data()))) ==
+             npos;
+  }
   if (is_place(first) && parts.size() > 1)
     return true;
   // A report number ends it.
@@ -1116,11 +1162,23 @@ std::size_t usgs_title_end(string_view rest) {
       const string_view after = trim(rest.substr(i + 1));
       const std::vector<string_view> parts = split_outside(after, ',');
       const std::vector<string_view> words = words_of(parts.front());
-      if (words.size() >= 2 && is_capitalised(words.front()) &&
-          any_word_in(parts.front(), series_words) &&
+      if (sentence_end(parts.front()) != npos || words.size() < 2 ||
+          !is_capitalised(words.front()))
+        continue;
+      if (any_word_in(parts.front(), series_words) &&
           (is_report_number(words.back()) ||
            (parts.size() > 1 && !words_of(parts[1]).empty() &&
             opens_issue(words_of(parts[1]).front()))))
+        return i;
+      // An organisation in capitals, then the extent of a book or report.
+      const bool capitals = std::all_of(
+          words.begin(), words.end(), [](string_view w) {
+            return is_capitalised(w) || w == "of" || w == "and" ||
+                   w == "the" || w == "for";
+          });
+      if (capitals && is_organisation(parts.front()) &&
+          std::any_of(parts.begin() + 1, parts.end(),
+                      [](string_view p) { return is_extent(p); }))
         return i;
     }
   }
@@ -1164,6 +1222,25 @@ bool read_chapter(string_view rest, any_style_citation& c) {
     book = trim(rest.substr(role_at + role.size()));
   }
   c.has_larger_work = true;
+  // «Book (Vol. 4, pp. 288–293). Place: Publisher»
+  for (std::size_t open = book.find(" ("); open != npos;
+       open = book.find(" (", open + 1)) {
+    const string_view inside = book.substr(open + 2);
+    if (!(starts_with(inside, "pp.") || starts_with(inside, "p.") ||
+          starts_with(inside, "Vol.") || starts_with(inside, "vol.")))
+      continue;
+    const std::size_t close = book.find(')', open);
+    c.book_title = std::string(trim_chars(book.substr(0, open), ".,:"));
+    append_joined(c.other_citation_details,
+                  trim(book.substr(open + 2, close == npos ? npos
+                                                            : close - open - 2)),
+                  "; ");
+    if (close != npos) {
+      read_publication(parts_of(trim_chars(book.substr(close + 1), ".,")),
+                       c.book_publication_place, c.book_publisher);
+    }
+    return true;
+  }
   // The book's title ends at the colon before its publication, or at the
   // bracket of the pages, or at the first full stop.
   std::size_t end = usgs_title_end(book);
@@ -1293,6 +1370,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
        {"\xE2\x80\x98", "\xE2\x80\x99"}}};
   std::size_t title_end = npos;
   std::size_t after_title = npos;
+  bool emphasised_journal = false;
   for (const auto& [open, close] : quotes) {
     if (!starts_with(rest, open))
       continue;
@@ -1333,18 +1411,38 @@ void read_rest(string_view rest, char separator, bool bracketed,
       title_end = last;
     } else {
       title_end = sentence_end(rest);
-      // The emphasised journal after a comma (the SSA form).
+      // An emphasised journal after the title ends it, whatever stands
+      // between them (the AMS and SSA forms).
       for (const auto& [start, end] : emphasis) {
-        if (start > rest_at && start - rest_at < rest.size()) {
-          const std::size_t at = start - rest_at;
-          if (title_end == npos || at < title_end) {
-            std::size_t comma = at;
-            while (comma > 0 && rest[comma - 1] == ' ')
-              --comma;
-            if (comma > 0 && rest[comma - 1] == ',')
-              title_end = comma - 1;
+        if (start <= rest_at || start - rest_at >= rest.size())
+          continue;
+        const std::size_t at = start - rest_at;
+        const string_view marked = trim(rest.substr(at, end - start));
+        if (marked == "in" || marked == "In" || has_digit(marked.substr(0, 1)))
+          continue;
+        std::size_t stop = at;
+        while (stop > 0 && (rest[stop - 1] == ' ' || rest[stop - 1] == ',' ||
+                            rest[stop - 1] == '.'))
+          --stop;
+        if (stop > 0) {
+          title_end = stop;
+          emphasised_journal = true;
+        }
+        break;
+      }
+      // Without a full stop, the comma or colon before a series.
+      if (title_end == npos || title_end + 2 >= rest.size())
+        title_end = usgs_title_end(rest);
+      if (title_end == npos) {
+        for (std::size_t i = 0; i + 2 < rest.size(); ++i) {
+          if (rest[i] != ',' || rest[i + 1] != ' ')
+            continue;
+          const string_view next =
+              split_outside(rest.substr(i + 2), ',').front();
+          if (reads_as_series(rest.substr(i + 2)) || is_detail(next)) {
+            title_end = i;
+            break;
           }
-          break;
         }
       }
     }
@@ -1382,7 +1480,10 @@ void read_rest(string_view rest, char separator, bool bracketed,
       c.title = std::string(trim_chars(rest, ".,:;"));
       return;
     }
-    c.title = std::string(trim_chars(rest.substr(0, title_end), ",:;"));
+    // A question or exclamation mark is the title's own.
+    const bool own = rest[title_end] == '?' || rest[title_end] == '!';
+    c.title = std::string(
+        trim_chars(rest.substr(0, title_end + (own ? 1 : 0)), ",:;"));
     if (rest[title_end] == '.')
       c.title = std::string(trim_chars(c.title, "."));
     after_title = title_end + 1;
@@ -1404,15 +1505,52 @@ void read_rest(string_view rest, char separator, bool bracketed,
     }
     after = book;
   }
+  // A series in brackets behind the title: «Title (Report Series, Report
+  // 34)».
+  if (!c.title.empty() && c.title.back() == ')') {
+    const std::size_t open = c.title.rfind(" (");
+    if (open != std::string::npos) {
+      const string_view inside =
+          string_view(c.title).substr(open + 2, c.title.size() - open - 3);
+      const std::size_t comma = inside.rfind(", ");
+      if (comma != npos && any_word_in(inside, series_words) &&
+          has_digit(inside.substr(comma))) {
+        c.series_name = std::string(inside.substr(0, comma));
+        c.issue_identification = std::string(inside.substr(comma + 2));
+        c.title.erase(open);
+        std::string place;
+        std::string publisher;
+        read_publication(parts_of(after), place, publisher);
+        c.publication_place = place;
+        c.publisher = publisher;
+        return;
+      }
+    }
+  }
   series_part part;
   if (separator == ',' && !bracketed) {
     read_series_part(parts_of(after), part);
+  } else if (after.find("edited by") != npos ||
+             any_word_in(split_outside(after, ',').front(), meeting_words)) {
+    // A paper in the proceedings of a meeting, or in an edited book.
+    c.has_larger_work = true;
+    const std::size_t edited = after.find("edited by");
+    const std::vector<string_view> parts =
+        parts_of(after.substr(0, edited == npos ? after.size() : edited));
+    c.book_title = std::string(parts.front());
+    std::vector<string_view> rest_parts(parts.begin() + 1, parts.end());
+    series_part book;
+    read_series_part(rest_parts, book);
+    c.book_publication_place = book.place;
+    c.book_publisher = book.publisher;
+    append_joined(c.other_citation_details, issue_text(book.issue), "; ");
+    return;
   } else {
     // The journal styles: the journal runs to the issue.
     const std::size_t issue = issue_start(after);
     std::vector<string_view> parts;
     if (issue != npos) {
-      string_view journal = trim_chars(after.substr(0, issue), ",.:");
+      string_view journal = trim_chars(after.substr(0, issue), ",.:(");
       // «Journal. Publisher, 6» names the publisher after the journal.
       const std::size_t stop = sentence_end(journal);
       if (stop != npos &&
@@ -1420,9 +1558,26 @@ void read_rest(string_view rest, char separator, bool bracketed,
         part.publisher = std::string(trim_chars(journal.substr(stop + 1), ",."));
         journal = trim(journal.substr(0, stop));
       }
+      // «Place, Publisher. Series, 86»: the place and publisher first.
+      const std::size_t last_stop = journal.rfind(". ");
+      if (last_stop != npos && is_place(split_outside(journal, ',').front())) {
+        read_publication(parts_of(journal.substr(0, last_stop)), part.place,
+                         part.publisher);
+        journal = trim(journal.substr(last_stop + 1));
+      }
       const string_view issue_part = trim(after.substr(issue));
-      if (is_extent(issue_part) || (is_extent(split_outside(issue_part, ',').front()) &&
-                                    !any_word_in(journal, series_words))) {
+      const bool pages_only =
+          starts_with(issue_part, "p.") || starts_with(issue_part, "pp.");
+      if (pages_only && !journal.empty()) {
+        // Pages alone: the chapter of a book.
+        c.has_larger_work = true;
+        c.book_title = std::string(journal);
+        append_joined(c.other_citation_details, issue_text(issue_part), "; ");
+        return;
+      }
+      if (is_extent(issue_part) ||
+          (is_extent(split_outside(issue_part, ',').front()) &&
+           !any_word_in(journal, series_words))) {
         read_series_part(parts_of(after), part);
       } else if (!any_word_in(journal, publisher_words) ||
                  any_word_in(journal, series_words)) {
@@ -1434,14 +1589,17 @@ void read_rest(string_view rest, char separator, bool bracketed,
     } else {
       parts = parts_of(after);
       // A journal without its volume, or a publisher.
-      if (parts.size() == 1 && any_word_in(parts[0], series_words) &&
-          !any_word_in(parts[0], publisher_words) &&
-          !is_organisation(parts[0])) {
+      if (parts.size() == 1 &&
+          (emphasised_journal ||
+           (any_word_in(parts[0], series_words) &&
+            !any_word_in(parts[0], publisher_words) &&
+            !is_organisation(parts[0])))) {
         part.series = std::string(parts[0]);
       } else {
         read_series_part(parts, part);
         if (part.issue.empty() && !part.series.empty() &&
-            !any_word_in(part.series, series_words)) {
+            (!any_word_in(part.series, series_words) ||
+             !part.details.empty())) {
           append_joined(part.publisher, part.series);
           part.series.clear();
         }
