@@ -87,7 +87,8 @@ std::vector<string_view> split_outside(string_view s, char separator) {
       ++depth;
     } else if ((c == ')' || c == ']') && depth > 0) {
       --depth;
-    } else if (c == separator && depth == 0) {
+    } else if (c == separator && depth == 0 &&
+               (separator != ',' || i + 1 == s.size() || s[i + 1] == ' ')) {
       parts.push_back(trim(s.substr(start, i - start)));
       start = i + 1;
     }
@@ -835,16 +836,15 @@ bool opens_issue(string_view w) {
     return true;
   if (starts_with(w, "pp.") || starts_with(w, "p.") || starts_with(w, "v."))
     return w.size() > 2 && (kit::is_digit(w.back()) || w.back() == ',');
-  // A number, but not an ordinal («26th»).
+  // A number, but not an ordinal («26th»): «12», «25(1)», «13:», «564p».
   if (!w.empty() && kit::is_digit(w[0])) {
     std::size_t n = 0;
     while (n < w.size() && kit::is_digit(w[n]))
       ++n;
-    if (n + 1 < w.size() && is_lower(w[n]) && is_lower(w[n + 1]))
-      return w.size() > n + 2 && w[n + 2] == '.' && w.substr(n) == "pp." ;
-    return !(n < w.size() && is_lower(w[n]) && w.substr(n) != "p." &&
-             w.substr(n) != "p" && w.substr(n) != "pp." &&
-             w.substr(n) != "pp");
+    const string_view unit = w.substr(n);
+    if (unit.empty() || !is_lower(unit[0]))
+      return true;
+    return unit == "p" || unit == "p." || unit == "pp" || unit == "pp.";
   }
   return false;
 }
@@ -1092,6 +1092,16 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
     read_publication(publication, out.place, out.publisher);
 }
 
+// Whether s ends in a short capitalised word with its full stop, as the
+// abbreviations of states and provinces are written («Calif.», «Va.»).
+bool is_place_abbreviation(string_view s) {
+  const std::size_t start = s.rfind(' ') == npos ? 0 : s.rfind(' ') + 1;
+  const string_view word = s.substr(start);
+  return word.size() >= 3 && word.size() <= 6 && is_upper(word[0]) &&
+         std::all_of(word.begin() + 1, word.end() - 1,
+                     [](char c) { return is_lower(c); });
+}
+
 // The text after a title, cut into its comma-separated parts; a full stop
 // that ends a sentence there separates parts too.
 std::vector<string_view> parts_of(string_view s) {
@@ -1102,7 +1112,10 @@ std::vector<string_view> parts_of(string_view s) {
       parts.push_back(trim(piece.substr(0, end)));
       piece = trim(piece.substr(end + 1));
     }
-    piece = trim_chars(piece, ".");
+    piece = trim(piece);
+    if (!piece.empty() && is_sentence_end(piece, piece.size() - 1) &&
+        piece.back() == '.' && !is_place_abbreviation(piece))
+      piece.remove_suffix(1);
     if (!piece.empty())
       parts.push_back(piece);
   }
@@ -1492,7 +1505,19 @@ void read_rest(string_view rest, char separator, bool bracketed,
       !(c.title.size() > 2 && c.title[c.title.size() - 3] == ' '))
     c.title = std::string(drop_sentence_stop(c.title));
 
-  string_view after = trim_chars(rest.substr(after_title), ",.:;");
+  string_view after = trim_chars(rest.substr(after_title), ",:;");
+  if (starts_with(after, "."))
+    after = trim(after.substr(1));
+  // The punctuation that ends the reference, but the full stop of an
+  // abbreviation («p.», «Calif.»).
+  while (!after.empty() && (after.back() == '.' || after.back() == ',' ||
+                            after.back() == ';' || after.back() == ' ')) {
+    if (after.back() == '.' && after.size() > 1 && is_letter(after[after.size() - 2]) &&
+        (!is_sentence_end(after, after.size() - 1) ||
+         is_place_abbreviation(after)))
+      break;
+    after.remove_suffix(1);
+  }
   // «In Book (pp. 1–10). Publisher» after the title.
   if (starts_with(after, "In ") || starts_with(after, "in ")) {
     const string_view book = trim(after.substr(3));
@@ -1560,7 +1585,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
       }
       // «Place, Publisher. Series, 86»: the place and publisher first.
       const std::size_t last_stop = journal.rfind(". ");
-      if (last_stop != npos && is_place(split_outside(journal, ',').front())) {
+      if (last_stop != npos && split_outside(journal, ',').size() > 1 &&
+          is_place(split_outside(journal, ',').front())) {
         read_publication(parts_of(journal.substr(0, last_stop)), part.place,
                          part.publisher);
         journal = trim(journal.substr(last_stop + 1));
@@ -1673,6 +1699,9 @@ const citation_fields& any_style_reader::read(char* reference,
     warnings.write(string_view(line, static_cast<std::size_t>(size)));
     warnings.end_unit();
     fields_ = parse_reference(reference, warnings);
+    // The address is found the same in any form; the default parse leaves
+    // it in the issue, from which the XML writer also cuts it.
+    fields_.online_linkage = citation_.online_linkage.c_str();
     return fields_;
   }
   const any_style_citation& c = citation_;

@@ -161,12 +161,10 @@ source_values map_source_values(const citation_fields& fields,
   }
   values.title = value(fields.title, unknown_value);
 
-  // The any-style reader has taken the address out already; the default
-  // parser leaves it at the end of the issue.
+  // The any-style reader gives the address it found; the default parser
+  // leaves one at the end of the issue, where it is cut off either way.
   const bool linked = *fields.online_linkage != '\0';
-  issue_and_link cut =
-      linked ? issue_and_link{fields.issue_identification, {}}
-             : cut_online_link(fields.issue_identification);
+  issue_and_link cut = cut_online_link(fields.issue_identification);
   // The series name may be the very same text as the issue; it loses the
   // address with it.
   const std::string_view series_name =
