@@ -1107,8 +1107,9 @@ bool is_place_abbreviation(string_view s) {
 std::vector<string_view> parts_of(string_view s) {
   std::vector<string_view> parts;
   for (string_view piece : split_outside(s, ',')) {
-    for (std::size_t end = sentence_end(piece); end != npos;
-         end = sentence_end(piece)) {
+    // A full stop that ends the piece is dealt with below.
+    for (std::size_t end = sentence_end(piece);
+         end != npos && end + 1 < piece.size(); end = sentence_end(piece)) {
       parts.push_back(trim(piece.substr(0, end)));
       piece = trim(piece.substr(end + 1));
     }
@@ -1513,8 +1514,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
   while (!after.empty() && (after.back() == '.' || after.back() == ',' ||
                             after.back() == ';' || after.back() == ' ')) {
     if (after.back() == '.' && after.size() > 1 && is_letter(after[after.size() - 2]) &&
-        (!is_sentence_end(after, after.size() - 1) ||
-         is_place_abbreviation(after)))
+        !is_sentence_end(after, after.size() - 1))
       break;
     after.remove_suffix(1);
   }
@@ -1575,7 +1575,11 @@ void read_rest(string_view rest, char separator, bool bracketed,
     const std::size_t issue = issue_start(after);
     std::vector<string_view> parts;
     if (issue != npos) {
-      string_view journal = trim_chars(after.substr(0, issue), ",.:(");
+      string_view journal = trim_chars(after.substr(0, issue), ",:(");
+      if (ends_with(journal, ".") &&
+          is_sentence_end(journal, journal.size() - 1) &&
+          !is_place_abbreviation(journal))
+        journal.remove_suffix(1);
       // «Journal. Publisher, 6» names the publisher after the journal.
       const std::size_t stop = sentence_end(journal);
       if (stop != npos &&
@@ -1631,6 +1635,12 @@ void read_rest(string_view rest, char separator, bool bracketed,
         }
       }
     }
+  }
+  // Without a series, the page count of a book or report is a detail of
+  // it, not an issue.
+  if (part.series.empty() && !part.issue.empty()) {
+    append_joined(part.details, issue_text(part.issue), "; ");
+    part.issue.clear();
   }
   c.series_name = part.series;
   c.issue_identification = issue_text(part.issue);
