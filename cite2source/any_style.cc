@@ -57,7 +57,8 @@ bool ends_with(string_view s, string_view suffix) {
 }
 
 bool has_digit(string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return kit::is_digit(c); });
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return kit::is_digit(c); });
 }
 
 // The blank-separated words of s.
@@ -115,44 +116,46 @@ bool any_word_in(string_view text, const std::array<string_view, N>& list) {
 
 // Words that name a series or a journal.
 constexpr std::array<string_view, 44> series_words = {
-    "Survey",      "Journal",      "Bulletin",    "Report",    "Reports",
-    "Map",         "Maps",         "Society",     "Press",     "University",
-    "Review",      "Letters",      "Research",    "Proceedings", "Transactions",
-    "Paper",       "Papers",       "Circular",    "Series",    "Atlas",
-    "atlas",       "Investigations", "Methods",   "Release",   "release",
-    "Sheet",       "Guidebook",    "Annals",      "Bull",      "J",
-    "Rev",         "Lett",         "Res",         "Proc",      "Trans",
-    "Today",       "Publication",  "Publications", "Science",  "Sciences",
-    "Geology",     "Geomorphology", "Hydrology",  "Magazine"};
+    "Survey",  "Journal",        "Bulletin",     "Report",      "Reports",
+    "Map",     "Maps",           "Society",      "Press",       "University",
+    "Review",  "Letters",        "Research",     "Proceedings", "Transactions",
+    "Paper",   "Papers",         "Circular",     "Series",      "Atlas",
+    "atlas",   "Investigations", "Methods",      "Release",     "release",
+    "Sheet",   "Guidebook",      "Annals",       "Bull",        "J",
+    "Rev",     "Lett",           "Res",          "Proc",        "Trans",
+    "Today",   "Publication",    "Publications", "Science",     "Sciences",
+    "Geology", "Geomorphology",  "Hydrology",    "Magazine"};
 
 // Words that name a publisher rather than a series.
 constexpr std::array<string_view, 16> publisher_words = {
-    "Press",     "Publishers", "Publisher", "Publishing", "Elsevier",
-    "Wiley",     "Springer",   "Verlag",    "Inc",        "Ltd",
-    "Sons",      "Books",      "Freeman",   "Incorporated", "Co",
-    "McGraw-Hill"};
+    "Press",    "Publishers",   "Publisher", "Publishing", "Elsevier", "Wiley",
+    "Springer", "Verlag",       "Inc",       "Ltd",        "Sons",     "Books",
+    "Freeman",  "Incorporated", "Co",        "McGraw-Hill"};
 
 // Words that name a meeting, whose papers stand in its proceedings.
 constexpr std::array<string_view, 7> meeting_words = {
-    "Symposium", "Conference", "Workshop", "Meeting", "Congress",
-    "Colloquium", "Symposia"};
+    "Symposium", "Conference", "Workshop", "Meeting",
+    "Congress",  "Colloquium", "Symposia"};
 
 // Words that name an organisation rather than a person or a place.
 constexpr std::array<string_view, 46> organisation_words = {
-    "University",  "Survey",     "Department", "Office",      "Service",
-    "Agency",      "Division",   "Center",     "Centre",      "Institute",
-    "Institution", "Association", "Branch",    "Laboratory",  "Commission",
-    "Council",     "Extension",  "Organization", "Organisation", "Union",
-    "Academy",     "Foundation", "Society",    "Administration", "Engineers",
-    "Bureau",      "Ministry",   "Program",    "Programme",   "Staff",
-    "Group",       "Force",      "Inc",        "Company",     "Co",
-    "Corporation", "Authority",  "Congress",   "Workshop",    "Station",
-    "Associates",  "Press",      "Publishers", "Team",        "Committee",
-    "Agriculture"};
+    "University", "Survey",       "Department",   "Office",
+    "Service",    "Agency",       "Division",     "Center",
+    "Centre",     "Institute",    "Institution",  "Association",
+    "Branch",     "Laboratory",   "Commission",   "Council",
+    "Extension",  "Organization", "Organisation", "Union",
+    "Academy",    "Foundation",   "Society",      "Administration",
+    "Engineers",  "Bureau",       "Ministry",     "Program",
+    "Programme",  "Staff",        "Group",        "Force",
+    "Inc",        "Company",      "Co",           "Corporation",
+    "Authority",  "Congress",     "Workshop",     "Station",
+    "Associates", "Press",        "Publishers",   "Team",
+    "Committee",  "Agriculture"};
 
 // Lower-case particles of surnames («van den Hurk», «de Molenaar»).
 constexpr std::array<string_view, 12> surname_particles = {
-    "van", "Van", "von", "Von", "den", "der", "de", "De", "du", "la", "Le", "da"};
+    "van", "Van", "von", "Von", "den", "der",
+    "de",  "De",  "du",  "la",  "Le",  "da"};
 
 // ---------------------------------------------------------------------------
 // Clean-up: list numbers, emphasis and code marks, links. Addresses met on
@@ -348,8 +351,9 @@ void clean(string_view in, cleaned& out) {
       i += n;
       continue;
     }
-    if (c == '*' || c == '`' || (c == '_' && (is_word_boundary(in, i + 1) ||
-                                              (i == 0 || in[i - 1] == ' ')))) {
+    if (c == '*' || c == '`' ||
+        (c == '_' &&
+         (is_word_boundary(in, i + 1) || (i == 0 || in[i - 1] == ' ')))) {
       if (c == '*' || c == '_') {
         if (emphasis_start == npos) {
           emphasis_start = out.text.size();
@@ -381,10 +385,18 @@ void clean(string_view in, cleaned& out) {
 
 // Words before an address that say only that an address follows.
 void cut_address_label(std::string& text, std::size_t& at) {
-  static constexpr std::array<string_view, 12> labels = {
-      "available at", "Available at", "Retrieved from", "retrieved from",
-      "from",         "at",           "URL",            "(pdf)",
-      "pdf",          "online",       "Online:",        "doi:"};
+  static constexpr std::array<string_view, 12> labels = {"available at",
+                                                         "Available at",
+                                                         "Retrieved from",
+                                                         "retrieved from",
+                                                         "from",
+                                                         "at",
+                                                         "URL",
+                                                         "(pdf)",
+                                                         "pdf",
+                                                         "online",
+                                                         "Online:",
+                                                         "doi:"};
   for (;;) {
     std::size_t end = at;
     while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '(' ||
@@ -474,8 +486,8 @@ constexpr std::array<string_view, 8> date_phrases = {
 
 bool find_date(string_view text, date_place& d) {
   for (std::size_t i = 1; i < text.size(); ++i) {
-    const bool after_boundary = text[i - 1] == ' ' || text[i - 1] == '(' ||
-                                text[i - 1] == ',';
+    const bool after_boundary =
+        text[i - 1] == ' ' || text[i - 1] == '(' || text[i - 1] == ',';
     if (!after_boundary)
       continue;
     std::size_t n = 0;
@@ -508,7 +520,7 @@ bool find_date(string_view text, date_place& d) {
     for (const string_view phrase : date_phrases) {
       if (starts_with(text.substr(i), phrase)) {
         d.start = i;
-        d.date = phrase == "In press" ? "in press"
+        d.date = phrase == "In press"      ? "in press"
                  : phrase == "Unpublished" ? "unpublished"
                                            : std::string(phrase);
         std::size_t e = i + phrase.size();
@@ -655,18 +667,17 @@ std::vector<std::string> split_joined(string_view segment) {
     const string_view w = words[k];
     const bool joiner = w == "and" || w == "&" || w == "And";
     // What follows a joiner, up to the segment's end.
-    const string_view after =
-        k + 1 < words.size()
-            ? segment.substr(static_cast<std::size_t>(words[k + 1].data() -
-                                                      segment.data()))
-            : string_view();
+    const string_view after = k + 1 < words.size()
+                                  ? segment.substr(static_cast<std::size_t>(
+                                        words[k + 1].data() - segment.data()))
+                                  : string_view();
     const bool person_after =
         words.size() - k - 1 >= 1 && words.size() - k - 1 <= 4 &&
         !is_organisation(after) &&
-        (all_initials(after) || std::any_of(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                                            words.end(), [](string_view x) {
-                                              return is_initials(x);
-                                            }) ||
+        (all_initials(after) ||
+         std::any_of(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                     words.end(),
+                     [](string_view x) { return is_initials(x); }) ||
          (words.size() - k - 1 >= 2 && words.size() - k - 1 <= 3));
     if (joiner && (k == 0 || (k > 0 && is_initials(words[k - 1])) ||
                    (persons && person_after))) {
@@ -799,9 +810,9 @@ bool is_sentence_end(string_view s, std::size_t i) {
       return true;
   }
   static constexpr std::array<string_view, 24> abbreviations = {
-      "Vol", "vol", "ed", "eds", "al", "U.S", "St", "Dr", "no", "No", "v",
-      "p", "pp", "Fig", "vs", "e.g", "i.e", "Mt", "Jr", "Ft", "Co", "Inc",
-      "Sr", "Ed"};
+      "Vol", "vol", "ed", "eds", "al", "U.S", "St", "Dr",
+      "no",  "No",  "v",  "p",   "pp", "Fig", "vs", "e.g",
+      "i.e", "Mt",  "Jr", "Ft",  "Co", "Inc", "Sr", "Ed"};
   if (std::find(abbreviations.begin(), abbreviations.end(), word) !=
       abbreviations.end())
     return false;
@@ -828,8 +839,8 @@ std::size_t sentence_end(string_view s, std::size_t from = 0) {
 // A word that opens a volume, number or page count.
 bool opens_issue(string_view w) {
   static constexpr std::array<string_view, 17> marks = {
-      "v.",     "vol.",  "Vol.",    "volume", "Volume", "no.",
-      "No.",    "nos.",  "p.",      "pp.",    "book",   "chap.",
+      "v.",      "vol.", "Vol.",    "volume", "Volume", "no.",
+      "No.",     "nos.", "p.",      "pp.",    "book",   "chap.",
       "Chapter", "pt.",  "article", "issue",  "Issue"};
   w = trim_chars(w, ",(");
   if (std::find(marks.begin(), marks.end(), w) != marks.end())
@@ -876,10 +887,9 @@ bool is_extent(string_view s) {
 // Other citation details a part of the reference may be.
 bool is_detail(string_view s) {
   static constexpr std::array<string_view, 14> words = {
-      "thesis",   "Thesis",      "dissertation", "Dissertation",
-      "Masterthesis", "Ph.D.",   "PhD",          "M.S.",
-      "MSc",      "Master",      "edition",      "ed.",
-      "paginated", "pamphlet"};
+      "thesis",  "Thesis", "dissertation", "Dissertation", "Masterthesis",
+      "Ph.D.",   "PhD",    "M.S.",         "MSc",          "Master",
+      "edition", "ed.",    "paginated",    "pamphlet"};
   if (starts_with(s, "Prepared for") || starts_with(s, "prepared for") ||
       starts_with(s, "Report prepared") || starts_with(s, "Translated") ||
       starts_with(s, "plus ") || starts_with(s, "Digital media"))
@@ -978,8 +988,7 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
   // page mark, or a report number inside a part («Open-File Report 86–536»).
   std::size_t issue_part = parts.size();
   std::size_t issue_word = 0;
-  for (std::size_t k = 0; k < parts.size() && issue_part == parts.size();
-       ++k) {
+  for (std::size_t k = 0; k < parts.size() && issue_part == parts.size(); ++k) {
     const std::vector<string_view> words = words_of(parts[k]);
     for (std::size_t w = 0; w < words.size(); ++w) {
       const bool number =
@@ -995,9 +1004,8 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
     }
   }
 
-  std::vector<string_view> before(parts.begin(),
-                                  parts.begin() + static_cast<std::ptrdiff_t>(
-                                                      issue_part));
+  std::vector<string_view> before(
+      parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(issue_part));
   string_view series_tail;
   if (issue_part < parts.size()) {
     const string_view part = parts[issue_part];
@@ -1040,9 +1048,8 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
     std::size_t k = 0;
     while (k < before.size() && is_place(before[k]))
       ++k;
-    std::vector<string_view> publication(before.begin(),
-                                         before.begin() +
-                                             static_cast<std::ptrdiff_t>(k));
+    std::vector<string_view> publication(
+        before.begin(), before.begin() + static_cast<std::ptrdiff_t>(k));
     if (word_in(tail_words.front(), organisation_words)) {
       std::string series;
       for (std::size_t j = k; j < before.size(); ++j)
@@ -1082,9 +1089,8 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
   }
   for (std::size_t j = first; j < last; ++j)
     append_joined(out.series, before[j]);
-  std::vector<string_view> publication(before.begin(),
-                                       before.begin() +
-                                           static_cast<std::ptrdiff_t>(first));
+  std::vector<string_view> publication(
+      before.begin(), before.begin() + static_cast<std::ptrdiff_t>(first));
   publication.insert(publication.end(),
                      before.begin() + static_cast<std::ptrdiff_t>(last),
                      before.end());
@@ -1143,16 +1149,15 @@ bool reads_as_series(string_view after) {
     const std::vector<string_view> words = words_of(parts[k]);
     if (!words.empty() && (words.front() == "v." || words.front() == "vol." ||
                            words.front() == "Vol."))
-      return sentence_end(after.substr(0, static_cast<std::size_t>(
-                                              parts[k].data() - after.data()))) ==
-             npos;
+      return sentence_end(after.substr(
+                 0, static_cast<std::size_t>(parts[k].data() -
+                                             after.data()))) == npos;
   }
   if (is_place(first) && parts.size() > 1)
     return true;
   // A report number ends it.
   const std::vector<string_view> words = words_of(first);
-  return !words.empty() && is_report_number(words.back()) &&
-         words.size() <= 8;
+  return !words.empty() && is_report_number(words.back()) && words.size() <= 8;
 }
 
 // Where the title of the author-and-year form ends: the last colon whose
@@ -1185,10 +1190,10 @@ std::size_t usgs_title_end(string_view rest) {
             opens_issue(words_of(parts[1]).front()))))
         return i;
       // An organisation in capitals, then the extent of a book or report.
-      const bool capitals = std::all_of(
-          words.begin(), words.end(), [](string_view w) {
-            return is_capitalised(w) || w == "of" || w == "and" ||
-                   w == "the" || w == "for";
+      const bool capitals =
+          std::all_of(words.begin(), words.end(), [](string_view w) {
+            return is_capitalised(w) || w == "of" || w == "and" || w == "the" ||
+                   w == "for";
           });
       if (capitals && is_organisation(parts.front()) &&
           std::any_of(parts.begin() + 1, parts.end(),
@@ -1214,7 +1219,7 @@ std::size_t issue_start(string_view s) {
 // (pp. 1–10). Place: Publisher».
 bool read_chapter(string_view rest, any_style_citation& c) {
   static constexpr std::array<string_view, 10> roles = {
-      ", eds.,", ", ed.,", " eds.,", " ed.,", " (eds.),",
+      ", eds.,", ", ed.,",     " eds.,",    " ed.,",    " (eds.),",
       " (ed.),", ", editors,", ", editor,", " (Eds.),", " (Ed.),"};
   std::size_t role_at = npos;
   string_view role;
@@ -1245,10 +1250,10 @@ bool read_chapter(string_view rest, any_style_citation& c) {
       continue;
     const std::size_t close = book.find(')', open);
     c.book_title = std::string(trim_chars(book.substr(0, open), ".,:"));
-    append_joined(c.other_citation_details,
-                  trim(book.substr(open + 2, close == npos ? npos
-                                                            : close - open - 2)),
-                  "; ");
+    append_joined(
+        c.other_citation_details,
+        trim(book.substr(open + 2, close == npos ? npos : close - open - 2)),
+        "; ");
     if (close != npos) {
       read_publication(parts_of(trim_chars(book.substr(close + 1), ".,")),
                        c.book_publication_place, c.book_publisher);
@@ -1274,9 +1279,8 @@ bool read_chapter(string_view rest, any_style_citation& c) {
   if (book[end] == ' ' && book[end + 1] == '(') {
     const std::size_t close = book.find(')', end);
     after = close == npos ? string_view() : trim(book.substr(close + 1));
-    part.issue = std::string(
-        trim_chars(book.substr(end + 2, close == npos ? npos : close - end - 2),
-                   ".,"));
+    part.issue = std::string(trim_chars(
+        book.substr(end + 2, close == npos ? npos : close - end - 2), ".,"));
   }
   series_part read;
   read_series_part(parts_of(after), read);
@@ -1305,11 +1309,10 @@ std::size_t chapter_start(string_view rest) {
       continue;
     const char before = i >= 2 ? rest[i - 2] : ',';
     const string_view after = rest.substr(i + 3);
-    const bool editors =
-        after.substr(0, 200).find(" ed.,") != npos ||
-        after.substr(0, 200).find("eds.,") != npos ||
-        after.substr(0, 200).find("(ed") != npos ||
-        after.substr(0, 200).find("editor") != npos;
+    const bool editors = after.substr(0, 200).find(" ed.,") != npos ||
+                         after.substr(0, 200).find("eds.,") != npos ||
+                         after.substr(0, 200).find("(ed") != npos ||
+                         after.substr(0, 200).find("editor") != npos;
     if (rest[i] == 'I' && (before == '.' || before == ':'))
       return i;
     if (rest[i] == 'i' &&
@@ -1380,7 +1383,9 @@ void read_rest(string_view rest, char separator, bool bracketed,
                std::size_t rest_at, any_style_citation& c) {
   // A quoted title.
   static constexpr std::array<std::pair<string_view, string_view>, 4> quotes = {
-      {{"\"", "\""}, {"'", "'"}, {"\xE2\x80\x9C", "\xE2\x80\x9D"},
+      {{"\"", "\""},
+       {"'", "'"},
+       {"\xE2\x80\x9C", "\xE2\x80\x9D"},
        {"\xE2\x80\x98", "\xE2\x80\x99"}}};
   std::size_t title_end = npos;
   std::size_t after_title = npos;
@@ -1394,8 +1399,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
            rest[end + 1] != ',' && rest[end + 1] != '.' && rest[end + 1] != ' ')
       end = rest.find(close, end + 1);
     if (end != npos) {
-      c.title = std::string(trim_chars(rest.substr(open.size(), end - open.size()),
-                                       ",."));
+      c.title = std::string(
+          trim_chars(rest.substr(open.size(), end - open.size()), ",."));
       after_title = end + close.size();
       break;
     }
@@ -1420,7 +1425,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
       // The comma before the journal: the last comma before the issue, or
       // before the last part.
       const std::size_t issue = issue_start(rest);
-      const string_view head = rest.substr(0, issue == npos ? rest.size() : issue);
+      const string_view head =
+          rest.substr(0, issue == npos ? rest.size() : issue);
       const std::size_t last = trim_chars(head, ", .").rfind(", ");
       title_end = last;
     } else {
@@ -1513,7 +1519,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
   // abbreviation («p.», «Calif.»).
   while (!after.empty() && (after.back() == '.' || after.back() == ',' ||
                             after.back() == ';' || after.back() == ' ')) {
-    if (after.back() == '.' && after.size() > 1 && is_letter(after[after.size() - 2]) &&
+    if (after.back() == '.' && after.size() > 1 &&
+        is_letter(after[after.size() - 2]) &&
         !is_sentence_end(after, after.size() - 1))
       break;
     after.remove_suffix(1);
@@ -1582,9 +1589,9 @@ void read_rest(string_view rest, char separator, bool bracketed,
         journal.remove_suffix(1);
       // «Journal. Publisher, 6» names the publisher after the journal.
       const std::size_t stop = sentence_end(journal);
-      if (stop != npos &&
-          any_word_in(journal.substr(stop), publisher_words)) {
-        part.publisher = std::string(trim_chars(journal.substr(stop + 1), ",."));
+      if (stop != npos && any_word_in(journal.substr(stop), publisher_words)) {
+        part.publisher =
+            std::string(trim_chars(journal.substr(stop + 1), ",."));
         journal = trim(journal.substr(0, stop));
       }
       // «Place, Publisher. Series, 86»: the place and publisher first.
@@ -1620,10 +1627,9 @@ void read_rest(string_view rest, char separator, bool bracketed,
       parts = parts_of(after);
       // A journal without its volume, or a publisher.
       if (parts.size() == 1 &&
-          (emphasised_journal ||
-           (any_word_in(parts[0], series_words) &&
-            !any_word_in(parts[0], publisher_words) &&
-            !is_organisation(parts[0])))) {
+          (emphasised_journal || (any_word_in(parts[0], series_words) &&
+                                  !any_word_in(parts[0], publisher_words) &&
+                                  !is_organisation(parts[0])))) {
         part.series = std::string(parts[0]);
       } else {
         read_series_part(parts, part);
@@ -1664,7 +1670,8 @@ bool read_any_style(string_view reference, any_style_citation& c) {
 
   date_place d;
   const string_view t = trim(text.text);
-  const std::size_t offset = static_cast<std::size_t>(t.data() - text.text.data());
+  const std::size_t offset =
+      static_cast<std::size_t>(t.data() - text.text.data());
   if (!find_date(t, d))
     return false;
   string_view authors = trim_chars(t.substr(0, d.start), ",(:");

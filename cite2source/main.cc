@@ -54,15 +54,16 @@ int main(int argc, char** argv) {
                       : cite2source::reference_layout::lines;
   cite2source::any_style_reader any_style;
   if (args.xml) {
-    cite2source::source_xml_converter xml(args.input_path, args.contribution,
-                                          out, warnings,
-                                          args.any_style ? &any_style : nullptr);
+    cite2source::source_xml_converter xml(
+        args.input_path, args.contribution, out, warnings,
+        args.any_style ? &any_style : nullptr);
     cite2source::scan_references(text, layout,
                                  cite2source::reference_handler(xml));
   } else if (args.any_style) {
     const std::string_view contribution =
         args.contribution != nullptr ? args.contribution : "";
-    auto convert = [&out, &warnings, &any_style, contribution](char* reference) {
+    auto convert = [&out, &warnings, &any_style,
+                    contribution](char* reference) {
       if (*reference != '\0') {
         cite2source::write_source_information(
             any_style.read(reference, warnings), out, contribution);

@@ -245,9 +245,9 @@ void write_srcinfo(const source_values& values, std::string& out) {
     xml.element("origin", originator);
   xml.element("pubdate", values.pubdate);
   xml.element("title", values.title);
-  write_series_and_publication(
-      xml, values.has_series, values.series_name, values.issue,
-      values.has_publication, values.place, values.publisher);
+  write_series_and_publication(xml, values.has_series, values.series_name,
+                               values.issue, values.has_publication,
+                               values.place, values.publisher);
   if (!values.other_citation.empty())
     xml.element("othercit", values.other_citation);
   if (!values.online_link.empty())
