@@ -436,9 +436,12 @@ std::string take_addresses(cleaned& c) {
       if (label > 0)
         link = "https://doi.org/" + link;
       std::size_t end = i + n;
-      // A closing bracket around the address goes with it.
-      if (i > 0 && text[i - 1] == '(' && end < text.size() && text[end] == ')')
+      // The brackets around the address go with it.
+      if (i > 0 && text[i - 1] == '(' && end < text.size() &&
+          text[end] == ')') {
         ++end;
+        --i;
+      }
       text.erase(i, end - i);
       std::size_t at = i;
       cut_address_label(text, at);
@@ -1408,8 +1411,12 @@ void read_rest(string_view rest, char separator, bool bracketed,
   // An emphasised title right after the date (a book in the AMS form).
   if (after_title == npos) {
     for (const auto& [start, end] : emphasis) {
-      if (start == rest_at && end > start) {
-        const std::size_t length = std::min(end - start, rest.size());
+      const std::size_t length = std::min(end - start, rest.size());
+      // Only a title marked whole, up to its punctuation.
+      const string_view behind = trim(rest.substr(length));
+      if (start == rest_at && end > start &&
+          (behind.empty() || behind[0] == '.' || behind[0] == ',' ||
+           behind[0] == ':')) {
         c.title = std::string(trim_chars(rest.substr(0, length), ".,"));
         after_title = length;
       }
@@ -1441,8 +1448,13 @@ void read_rest(string_view rest, char separator, bool bracketed,
         if (marked == "in" || marked == "In" || has_digit(marked.substr(0, 1)))
           continue;
         std::size_t stop = at;
-        while (stop > 0 && (rest[stop - 1] == ' ' || rest[stop - 1] == ',' ||
-                            rest[stop - 1] == '.'))
+        while (stop > 0 && rest[stop - 1] == ' ')
+          --stop;
+        // Only a journal set off by the punctuation that ends a title.
+        if (stop == 0 || (rest[stop - 1] != ',' && rest[stop - 1] != '.' &&
+                          rest[stop - 1] != '?'))
+          continue;
+        while (stop > 0 && (rest[stop - 1] == ',' || rest[stop - 1] == '.'))
           --stop;
         if (stop > 0) {
           title_end = stop;

@@ -172,11 +172,14 @@ std::vector<any_case> real_references() {
         .link = "https://doi.org/10.1175/JAMC-D-12-062.1",
         .abbreviation = "Bakhshaii and Stull (2013)"}},
       {"AGU article, given names first after the first person",
-       "David, C\xC3\xA9" "dric H., Florence Habets, David R. Maidment and "
+       "David, C\xC3\xA9"
+       "dric H., Florence Habets, David R. Maidment and "
        "Zong-Liang Yang (2011), RAPID Applied to the SIM-France model, "
        "Hydrological Processes, 25(22), 3412-3425. DOI: 10.1002/hyp.8070.",
-       {.origins = {"David, C\xC3\xA9" "dric H.", "Habets, Florence",
-                    "Maidment, David R.", "Yang, Zong-Liang"},
+       {.origins = {"David, C\xC3\xA9"
+                    "dric H.",
+                    "Habets, Florence", "Maidment, David R.",
+                    "Yang, Zong-Liang"},
         .title = "RAPID Applied to the SIM-France model",
         .date = "2011",
         .series = "Hydrological Processes",
@@ -186,26 +189,30 @@ std::vector<any_case> real_references() {
       {"APA article",
        "Benson, C. S., & Sturm, M. (1993). Structure and wind transport of "
        "seasonal snow on the Arctic slope of Alaska. Annals of Glaciology, 18, "
-       "261\xE2\x80\x93" "267.",
+       "261\xE2\x80\x93"
+       "267.",
        {.origins = {"Benson, C. S.", "Sturm, M."},
         .title = "Structure and wind transport of seasonal snow on the Arctic "
                  "slope of Alaska",
         .date = "1993",
         .series = "Annals of Glaciology",
-        .issue = "18, 261\xE2\x80\x93" "267",
+        .issue = "18, 261\xE2\x80\x93"
+                 "267",
         .abbreviation = "Benson and Sturm (1993)"}},
       {"APA chapter in proceedings",
        "Kirnbauer, R., Bl\xC3\xB6schl, G., Waldh\xC3\xA4usl, P., & "
        "Hochst\xC3\xB6ger, F. (1991). An analysis of snow cover patterns as "
        "derived from oblique aerial photographs. In Snow, Hydrology and "
        "Forests in High Alpine Areas (Proceedings of the Vienna Symposium) "
-       "(pp. 91\xE2\x80\x93" "100). Vienna: IAHS.",
+       "(pp. 91\xE2\x80\x93"
+       "100). Vienna: IAHS.",
        {.origins = {"Kirnbauer, R.", "Bl\xC3\xB6schl, G.",
                     "Waldh\xC3\xA4usl, P.", "Hochst\xC3\xB6ger, F."},
         .title = "An analysis of snow cover patterns as derived from oblique "
                  "aerial photographs",
         .date = "1991",
-        .details = "pp. 91\xE2\x80\x93" "100",
+        .details = "pp. 91\xE2\x80\x93"
+                   "100",
         .larger = true,
         .book = "Snow, Hydrology and Forests in High Alpine Areas "
                 "(Proceedings of the Vienna Symposium)",
@@ -215,13 +222,15 @@ std::vector<any_case> real_references() {
       {"Elsevier-Harvard article",
        "Staley, D.M., Negri, J.A., Kean, J.W., Laber, J.L., Tillery, A.C., "
        "Youberg, A.M., 2017. Prediction of spatially explicit rainfall "
-       "intensity\xE2\x80\x93" "duration thresholds for post-fire debris-flow "
+       "intensity\xE2\x80\x93"
+       "duration thresholds for post-fire debris-flow "
        "generation in the western United States. Geomorphology, 278, 149-162. "
        "http://dx.doi.org/10.1016/j.geomorph.2016.10.019.",
        {.origins = {"Staley, D.M.", "Negri, J.A.", "Kean, J.W.", "Laber, J.L.",
                     "Tillery, A.C.", "Youberg, A.M."},
         .title = "Prediction of spatially explicit rainfall "
-                 "intensity\xE2\x80\x93" "duration thresholds for post-fire "
+                 "intensity\xE2\x80\x93"
+                 "duration thresholds for post-fire "
                  "debris-flow generation in the western United States",
         .date = "2017",
         .series = "Geomorphology",
@@ -352,9 +361,8 @@ TEST(Cite2sourceAnyStyle, XmlOfAChapter) {
   const std::vector<cli_case> cases = {
       {.label = "chapter and dissertation as XML",
        .args = {"--xml", "--any-style", "refs.txt"},
-       .files = {{"refs.txt",
-                  references[1].reference + "\n" + references[3].reference +
-                      "\n"}},
+       .files = {{"refs.txt", references[1].reference + "\n" +
+                                  references[3].reference + "\n"}},
        .out = element + dissertation}};
   run_cases("cite2source", cases);
   const scratch_dir dir("any-style xml schema");
@@ -381,9 +389,8 @@ TEST(Cite2sourceAnyStyle, FallsBackToTheDefaultForm) {
   const std::vector<cli_case> cases = {
       {.label = "fallback with its note and address",
        .args = {"--any-style", "refs.txt"},
-       .files = {{"refs.txt",
-                  "Hill, A.B., 1987, Soils: Map 7\n" + copernicus +
-                      "\nSome organisation name\n"}},
+       .files = {{"refs.txt", "Hill, A.B., 1987, Soils: Map 7\n" + copernicus +
+                                  "\nSome organisation name\n"}},
        .out = block({.origins = {"Hill, A.B."},
                      .title = "Soils",
                      .date = "1987",
@@ -443,14 +450,16 @@ TEST(Cite2sourceAnyStyle, EveryElementOfTheLabelledReferencesIsValid) {
     std::string row;
     std::getline(labels, row);  // the header
     while (std::getline(labels, row)) {
-      const std::size_t start = row.find('\t', row.find('\t', row.find('\t') + 1) + 1) + 1;
+      const std::size_t start =
+          row.find('\t', row.find('\t', row.find('\t') + 1) + 1) + 1;
       lines += row.substr(start, row.find('\t', start) - start) + "\n";
       ++count;
     }
   }
   ASSERT_GT(count, 300u);
   dir.write("refs.txt", lines);
-  const run_result r = dir.run("cite2source", {"--any-style", "--xml", "refs.txt"});
+  const run_result r =
+      dir.run("cite2source", {"--any-style", "--xml", "refs.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> elements =
       elements_of(from_text_stream(r.out), "</srcinfo>\n");
