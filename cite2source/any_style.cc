@@ -89,7 +89,8 @@ std::vector<string_view> split_outside(string_view s, char separator) {
     } else if ((c == ')' || c == ']') && depth > 0) {
       --depth;
     } else if (c == separator && depth == 0 &&
-               (separator != ',' || i + 1 == s.size() || s[i + 1] == ' ')) {
+               (separator != ',' || i + 1 == s.size() || s[i + 1] == ' ' ||
+                is_upper(s[i + 1]))) {
       parts.push_back(trim(s.substr(start, i - start)));
       start = i + 1;
     }
@@ -170,7 +171,8 @@ bool is_address_start(string_view s) {
   return kit::starts_with_ignore_case(std::string(s.substr(0, 8)).c_str(),
                                       "https://") ||
          kit::starts_with_ignore_case(std::string(s.substr(0, 7)).c_str(),
-                                      "http://");
+                                      "http://") ||
+         (starts_with(s, "www.") && s.size() > 8);
 }
 
 // The length of the address at the start of s: up to a blank, less the
@@ -400,7 +402,7 @@ void cut_address_label(std::string& text, std::size_t& at) {
   for (;;) {
     std::size_t end = at;
     while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '(' ||
-                       text[end - 1] == '<'))
+                       text[end - 1] == '<' || text[end - 1] == ','))
       --end;
     bool cut = false;
     for (const string_view label : labels) {
@@ -1046,14 +1048,24 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
   if (!series_tail.empty()) {
     out.series = std::string(series_tail);
     // Organisations before a series that begins with an organisation's
-    // unit are its name («…Conservation, Division of Mines…»).
+    // unit are its name («…Conservation, Division of Mines…»), and so is a
+    // survey or series that issues it with no place before it («Utah
+    // Geological Survey, Map 179»).
     const std::vector<string_view> tail_words = words_of(series_tail);
     std::size_t k = 0;
     while (k < before.size() && is_place(before[k]))
       ++k;
     std::vector<string_view> publication(
         before.begin(), before.begin() + static_cast<std::ptrdiff_t>(k));
-    if (word_in(tail_words.front(), organisation_words)) {
+    const bool issuer =
+        k == 0 && !before.empty() &&
+        std::all_of(before.begin(), before.end(), [](string_view p) {
+          return any_word_in(p, series_words) &&
+                 !any_word_in(p, publisher_words) &&
+                 !word_in(words_of(p).back(), std::array<string_view, 1>{
+                                                  "University"});
+        });
+    if (word_in(tail_words.front(), organisation_words) || issuer) {
       std::string series;
       for (std::size_t j = k; j < before.size(); ++j)
         append_joined(series, before[j]);
@@ -1166,7 +1178,7 @@ bool reads_as_series(string_view after) {
 // Where the title of the author-and-year form ends: the last colon whose
 // text after it reads as a series; else the last comma or full stop before
 // such text. npos when nothing ends it.
-std::size_t usgs_title_end(string_view rest) {
+std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   std::size_t found = npos;
   for (std::size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] != ':' || i + 1 >= rest.size())
@@ -1203,6 +1215,11 @@ std::size_t usgs_title_end(string_view rest) {
                       [](string_view p) { return is_extent(p); }))
         return i;
     }
+  }
+  // As the default form reads it: the first colon with text after it.
+  for (std::size_t i = 0; first_colon && i + 1 < rest.size(); ++i) {
+    if (rest[i] == ':' && rest[i + 1] == ' ' && !trim(rest.substr(i + 1)).empty())
+      return i;
   }
   return npos;
 }
@@ -1425,7 +1442,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
   if (after_title == npos) {
     const std::size_t chapter = chapter_start(rest);
     if (separator == ',' && !bracketed) {
-      title_end = usgs_title_end(rest);
+      title_end = usgs_title_end(rest, true);
       if (chapter != npos && (title_end == npos || chapter < title_end))
         title_end = npos;
     } else if (separator == ',' && bracketed) {
@@ -1687,7 +1704,9 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   if (!find_date(t, d))
     return false;
   string_view authors = trim_chars(t.substr(0, d.start), ",(:");
-  if (authors.empty())
+  // Names hold no figures: an author part with some is an address or a
+  // date the rules do not know.
+  if (authors.empty() || has_digit(authors))
     return false;
   read_authors(authors, c.originators);
   if (c.originators.empty())
