@@ -168,11 +168,12 @@ struct address {
 };
 
 bool is_address_start(string_view s) {
-  return kit::starts_with_ignore_case(std::string(s.substr(0, 8)).c_str(),
-                                      "https://") ||
-         kit::starts_with_ignore_case(std::string(s.substr(0, 7)).c_str(),
-                                      "http://") ||
-         (starts_with(s, "www.") && s.size() > 8);
+  // Most bytes are no «h» or «w»: the test that fails at once comes first.
+  if (s.empty() || (s[0] != 'h' && s[0] != 'H' && s[0] != 'w'))
+    return false;
+  return (s.size() > 8 && kit::equal_ignore_case(s.substr(0, 8), "https://")) ||
+         (s.size() > 7 && kit::equal_ignore_case(s.substr(0, 7), "http://")) ||
+         (s.size() > 8 && starts_with(s, "www."));
 }
 
 // The length of the address at the start of s: up to a blank, less the
@@ -429,6 +430,12 @@ std::string take_addresses(cleaned& c) {
   std::vector<address> found = c.addresses;
   std::size_t i = 0;
   while (i < text.size()) {
+    const char first = text[i];
+    if (first != 'h' && first != 'H' && first != 'w' && first != 'd' &&
+        first != 'D') {
+      ++i;
+      continue;
+    }
     const string_view rest = string_view(text).substr(i);
     const bool boundary = i == 0 || !is_letter(text[i - 1]);
     std::size_t label = boundary ? doi_label_length(rest) : 0;
@@ -522,6 +529,10 @@ bool find_date(string_view text, date_place& d) {
         return true;
       }
     }
+    const char first = text[i];
+    if (first != 'i' && first != 'I' && first != 'n' && first != 'u' &&
+        first != 'U')
+      continue;
     for (const string_view phrase : date_phrases) {
       if (starts_with(text.substr(i), phrase)) {
         d.start = i;
