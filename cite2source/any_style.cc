@@ -127,6 +127,29 @@ constexpr std::array<string_view, 44> series_words = {
     "Today",   "Publication",    "Publications", "Science",     "Sciences",
     "Geology", "Geomorphology",  "Hydrology",    "Magazine"};
 
+// Words that name what a series or journal is, beside those of the body
+// that issues it.
+constexpr std::array<string_view, 38> product_words = {
+    "Journal",      "Bulletin",
+    "Report",       "Reports",
+    "Map",          "Maps",
+    "Review",       "Letters",
+    "Research",     "Proceedings",
+    "Transactions", "Paper",
+    "Papers",       "Circular",
+    "Series",       "Atlas",
+    "atlas",        "Investigations",
+    "Methods",      "Release",
+    "release",      "Sheet",
+    "Guidebook",    "Annals",
+    "Bull",         "J",
+    "Rev",          "Lett",
+    "Res",          "Proc",
+    "Trans",        "Today",
+    "Publication",  "Publications",
+    "Science",      "Sciences",
+    "Magazine",     "Geology"};
+
 // Words that name a publisher rather than a series.
 constexpr std::array<string_view, 16> publisher_words = {
     "Press",    "Publishers",   "Publisher", "Publishing", "Elsevier", "Wiley",
@@ -926,8 +949,8 @@ bool is_detail(string_view s) {
 bool is_place(string_view s) {
   const std::vector<string_view> words = words_of(s);
   if (words.empty() || words.size() > 4 || has_digit(s) ||
-      any_word_in(s, organisation_words) || any_word_in(s, series_words) ||
-      any_word_in(s, publisher_words))
+      s.find(':') != npos || any_word_in(s, organisation_words) ||
+      any_word_in(s, series_words) || any_word_in(s, publisher_words))
     return false;
   return std::all_of(words.begin(), words.end(), [](string_view w) {
     return is_capitalised(w) || w == "and";
@@ -1073,8 +1096,8 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
         std::all_of(before.begin(), before.end(), [](string_view p) {
           return any_word_in(p, series_words) &&
                  !any_word_in(p, publisher_words) &&
-                 !word_in(words_of(p).back(), std::array<string_view, 1>{
-                                                  "University"});
+                 !word_in(words_of(p).back(),
+                          std::array<string_view, 1>{"University"});
         });
     if (word_in(tail_words.front(), organisation_words) || issuer) {
       std::string series;
@@ -1095,7 +1118,8 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
     return;
   const bool named_series =
       std::any_of(before.begin(), before.end(), [](string_view p) {
-        return any_word_in(p, series_words) && !any_word_in(p, publisher_words);
+        return any_word_in(p, product_words) &&
+               !any_word_in(p, publisher_words);
       });
   if ((extent_only || out.issue.empty()) &&
       (!named_series || !out.details.empty() ||
@@ -1172,6 +1196,9 @@ bool reads_as_series(string_view after) {
   // A journal's volume further on («Computer vision, graphics, and image
   // processing, v. 28»).
   for (std::size_t k = 1; k < parts.size(); ++k) {
+    // A journal's own name before the volume leaves the colon to the title.
+    if (any_word_in(parts[k], product_words))
+      break;
     const std::vector<string_view> words = words_of(parts[k]);
     if (!words.empty() && (words.front() == "v." || words.front() == "vol." ||
                            words.front() == "Vol."))
@@ -1229,7 +1256,8 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   }
   // As the default form reads it: the first colon with text after it.
   for (std::size_t i = 0; first_colon && i + 1 < rest.size(); ++i) {
-    if (rest[i] == ':' && rest[i + 1] == ' ' && !trim(rest.substr(i + 1)).empty())
+    if (rest[i] == ':' && rest[i + 1] == ' ' &&
+        !trim(rest.substr(i + 1)).empty())
       return i;
   }
   return npos;
@@ -1294,6 +1322,23 @@ bool read_chapter(string_view rest, any_style_citation& c) {
   // The book's title ends at the colon before its publication, or at the
   // bracket of the pages, or at the first full stop.
   std::size_t end = usgs_title_end(book);
+  if (book.find(": ") == npos) {
+    // «Book, Place, Publisher, p. 1–2», without the colon of the
+    // author-and-year form.
+    for (std::size_t i = 0; i + 2 < std::min(book.size(), end); ++i) {
+      if (book[i] == ',' && book[i + 1] == ' ' &&
+          sentence_end(book.substr(0, i)) == npos) {
+        const std::vector<string_view> parts =
+            split_outside(book.substr(i + 2), ',');
+        if (parts.size() > 1 && is_place(parts[0]) &&
+            (is_place(parts[1]) || any_word_in(parts[1], publisher_words) ||
+             is_organisation(parts[1]))) {
+          end = i;
+          break;
+        }
+      }
+    }
+  }
   if (end == npos) {
     end = book.find(" (");
     const std::size_t stop = sentence_end(book);
@@ -1336,7 +1381,12 @@ bool read_chapter(string_view rest, any_style_citation& c) {
 std::size_t chapter_start(string_view rest) {
   for (std::size_t i = 1; i + 3 < rest.size(); ++i) {
     if ((rest[i] != 'i' && rest[i] != 'I') || rest[i + 1] != 'n' ||
-        rest[i + 2] != ' ' || rest[i - 1] != ' ')
+        rest[i - 1] != ' ')
+      continue;
+    // «in: Editors (Eds.), Book» opens a chapter whatever stands before it.
+    if (rest[i + 2] == ':' && rest[i + 3] == ' ')
+      return i;
+    if (rest[i + 2] != ' ')
       continue;
     const char before = i >= 2 ? rest[i - 2] : ',';
     const string_view after = rest.substr(i + 3);
@@ -1409,6 +1459,52 @@ std::string issue_text(string_view issue) {
   return std::string(trim(issue));
 }
 
+// A report's number in brackets right after its title, as the journal
+// styles write it: «Title (Nos. 2022–1876; Open-File Report). Publisher.»,
+// «Title (Open-File Report No. 2012–5851). Place: Publisher.» or «Title (No.
+// 2012–1227), Open-File Report. Publisher, Place.». False, and c unchanged,
+// when the reference holds none.
+bool read_numbered_report(string_view rest, any_style_citation& c) {
+  const std::size_t stop = sentence_end(rest);
+  const std::size_t open = rest.find(" (");
+  if (open == npos || (stop != npos && stop < open))
+    return false;
+  const std::size_t close = rest.find(')', open);
+  if (close == npos)
+    return false;
+  const string_view inside = rest.substr(open + 2, close - open - 2);
+  const bool numbered = starts_with(inside, "No. ") ||
+                        starts_with(inside, "Nos. ") ||
+                        inside.find(" No. ") != npos;
+  if (!numbered || !has_digit(inside))
+    return false;
+  std::string series;
+  std::string issue;
+  for (const string_view piece : split_outside(inside, ';')) {
+    const std::size_t no = piece.find(" No. ");
+    if (no != npos) {
+      append_joined(series, piece.substr(0, no));
+      append_joined(issue, piece.substr(no + 1));
+    } else if (has_digit(piece)) {
+      append_joined(issue, piece);
+    } else {
+      append_joined(series, piece);
+    }
+  }
+  c.title = std::string(trim_chars(rest.substr(0, open), ",."));
+  std::vector<string_view> parts =
+      parts_of(trim_chars(rest.substr(close + 1), ",.:; "));
+  // «(No. 5), Series. Publisher, Place»: the series follows the bracket.
+  if (series.empty() && rest.substr(close + 1, 1) == "," && !parts.empty()) {
+    series = std::string(parts.front());
+    parts.erase(parts.begin());
+  }
+  c.series_name = series;
+  c.issue_identification = issue;
+  read_publication(parts, c.publication_place, c.publisher);
+  return true;
+}
+
 void read_rest(string_view rest, char separator, bool bracketed,
                const std::vector<std::pair<std::size_t, std::size_t>>& emphasis,
                std::size_t rest_at, any_style_citation& c) {
@@ -1450,6 +1546,9 @@ void read_rest(string_view rest, char separator, bool bracketed,
       }
     }
   }
+  if (after_title == npos && (separator != ',' || bracketed) &&
+      read_numbered_report(rest, c))
+    return;
   if (after_title == npos) {
     const std::size_t chapter = chapter_start(rest);
     if (separator == ',' && !bracketed) {
@@ -1518,7 +1617,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
           c.title.erase(at);
         }
       }
-      read_chapter(trim(rest.substr(chapter + 3)), c);
+      read_chapter(
+          trim(rest.substr(chapter + (rest[chapter + 2] == ':' ? 4 : 3))), c);
       return;
     }
     // «chap. N of Editor, ed., Book»
@@ -1666,15 +1766,15 @@ void read_rest(string_view rest, char separator, bool bracketed,
     } else {
       parts = parts_of(after);
       // A journal without its volume, or a publisher.
-      if (parts.size() == 1 &&
-          (emphasised_journal || (any_word_in(parts[0], series_words) &&
+      if (parts.size() == 1 && parts[0].find(": ") == npos &&
+          (emphasised_journal || (any_word_in(parts[0], product_words) &&
                                   !any_word_in(parts[0], publisher_words) &&
                                   !is_organisation(parts[0])))) {
         part.series = std::string(parts[0]);
       } else {
         read_series_part(parts, part);
         if (part.issue.empty() && !part.series.empty() &&
-            (!any_word_in(part.series, series_words) ||
+            (!any_word_in(part.series, product_words) ||
              !part.details.empty())) {
           append_joined(part.publisher, part.series);
           part.series.clear();

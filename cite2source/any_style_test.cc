@@ -38,7 +38,8 @@ TEST(ReadAnyStyle, AuthorForms) {
        {"Hill, A.B.", "Vale, D."}},
       {"Hill, A.B., et al., 1987, Soils: Map 7", {"Hill, A.B."}},
       {"Hill, A. B. & al. (1987). Soils. Map, 7, 1-2.", {"Hill, A. B."}},
-      {"U.S. Geological Survey, 1987, Soils: Map 7", {"U.S. Geological Survey"}},
+      {"U.S. Geological Survey, 1987, Soils: Map 7",
+       {"U.S. Geological Survey"}},
       {"Brown and Caldwell Consulting Engineers, 1987, Soils: Map 7",
        {"Brown and Caldwell Consulting Engineers"}},
       {"Woodward, Donald; Hawkins, Richard; and Quan, Quan, 1987, Soils: Map 7",
@@ -119,9 +120,9 @@ TEST(ReadAnyStyle, CleanUp) {
         read(std::string(marker) + "Hill, A.B., 1999, Soils: Map 7");
     EXPECT_EQ(c.originators, std::vector<std::string>{"Hill, A.B."});
   }
-  const any_style_citation marked =
-      read("Hill,  A. B. (1999). _Soils_ and **rocks** of `here`. *Map*, 7, "
-           "1-2.");
+  const any_style_citation marked = read(
+      "Hill,  A. B. (1999). _Soils_ and **rocks** of `here`. *Map*, 7, "
+      "1-2.");
   EXPECT_EQ(marked.title, "Soils and rocks of here");
   EXPECT_EQ(marked.series_name, "Map");
 }
@@ -148,18 +149,18 @@ TEST(ReadAnyStyle, TitleEnds) {
 }
 
 TEST(ReadAnyStyle, PublicationAndChapters) {
-  const any_style_citation book =
-      read("Hill, A.B., 1999, Soils: New York, Cambridge University Press, "
-           "304 p.");
+  const any_style_citation book = read(
+      "Hill, A.B., 1999, Soils: New York, Cambridge University Press, "
+      "304 p.");
   EXPECT_EQ(book.publication_place, "New York");
   EXPECT_EQ(book.publisher, "Cambridge University Press");
   EXPECT_EQ(book.series_name, "");
   EXPECT_EQ(book.other_citation_details, "304 p.");
 
-  const any_style_citation chapter =
-      read("Hill, A.B., 1999, Soils, in Rowe, C., and Vale, D., eds., "
-           "Landscapes: Boulder, Colorado, Geological Society of America, "
-           "p. 53-72.");
+  const any_style_citation chapter = read(
+      "Hill, A.B., 1999, Soils, in Rowe, C., and Vale, D., eds., "
+      "Landscapes: Boulder, Colorado, Geological Society of America, "
+      "p. 53-72.");
   EXPECT_EQ(chapter.title, "Soils");
   EXPECT_TRUE(chapter.has_larger_work);
   EXPECT_EQ(chapter.editors,
@@ -169,9 +170,9 @@ TEST(ReadAnyStyle, PublicationAndChapters) {
   EXPECT_EQ(chapter.book_publisher, "Geological Society of America");
   EXPECT_EQ(chapter.other_citation_details, "p. 53-72");
 
-  const any_style_citation web =
-      read("Hill, A.B., 1999, Soils of the basin: accessed Jan 26, 2024, at "
-           "https://example.org/soils.");
+  const any_style_citation web = read(
+      "Hill, A.B., 1999, Soils of the basin: accessed Jan 26, 2024, at "
+      "https://example.org/soils.");
   EXPECT_EQ(web.title, "Soils of the basin");
   EXPECT_EQ(web.other_citation_details, "accessed Jan 26, 2024");
   EXPECT_EQ(web.online_linkage, "https://example.org/soils");
@@ -179,9 +180,8 @@ TEST(ReadAnyStyle, PublicationAndChapters) {
 
 TEST(ReadAnyStyle, RefusesWhatNoRuleReadsWhole) {
   any_style_citation c;
-  for (const char* reference :
-       {"Some organisation name", "1999, Soils: Map 7", "Hill, A.B., 1999",
-        "Hill, A.B., 1999, ", ""}) {
+  for (const char* reference : {"Some organisation name", "1999, Soils: Map 7",
+                                "Hill, A.B., 1999", "Hill, A.B., 1999, ", ""}) {
     SCOPED_TRACE(reference);
     EXPECT_FALSE(read_any_style(reference, c));
   }

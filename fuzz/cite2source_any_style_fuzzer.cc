@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   } else {
     auto convert = [&out, &warnings, &reader](char* reference) {
       if (*reference != '\0') {
-        cite2source::write_source_information(
-            reader.read(reference, warnings), out);
+        cite2source::write_source_information(reader.read(reference, warnings),
+                                              out);
       }
     };
     cite2source::scan_references(text.get(), layout,
