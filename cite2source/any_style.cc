@@ -1752,12 +1752,15 @@ void read_rest(string_view rest, char separator, bool bracketed,
         append_joined(c.other_citation_details, issue_text(issue_part), "; ");
         return;
       }
-      if (is_extent(issue_part) ||
+      // A journal's volume, unless the figures are a book's extent or the
+      // name is a publisher's.
+      const bool extent =
+          is_extent(issue_part) ||
           (is_extent(split_outside(issue_part, ',').front()) &&
-           !any_word_in(journal, series_words))) {
-        read_series_part(parts_of(after), part);
-      } else if (!any_word_in(journal, publisher_words) ||
-                 any_word_in(journal, series_words)) {
+           !any_word_in(journal, series_words));
+      const bool journal_named = !any_word_in(journal, publisher_words) ||
+                                 any_word_in(journal, series_words);
+      if (!extent && journal_named) {
         part.series = std::string(journal);
         part.issue = std::string(issue_part);
       } else {
