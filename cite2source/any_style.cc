@@ -14,6 +14,9 @@ namespace {
 using std::string_view;
 constexpr std::size_t npos = string_view::npos;
 
+// The longest text read as a reference of the styles.
+constexpr std::size_t max_reference_size = 4096;
+
 // ---------------------------------------------------------------------------
 // Small text helpers. Bytes above 0x7F are letters of some script: a name
 // that begins with one counts as capitalised.
@@ -1754,10 +1757,9 @@ void read_rest(string_view rest, char separator, bool bracketed,
       }
       // A journal's volume, unless the figures are a book's extent or the
       // name is a publisher's.
-      const bool extent =
-          is_extent(issue_part) ||
-          (is_extent(split_outside(issue_part, ',').front()) &&
-           !any_word_in(journal, series_words));
+      const bool extent = is_extent(issue_part) ||
+                          (is_extent(split_outside(issue_part, ',').front()) &&
+                           !any_word_in(journal, series_words));
       const bool journal_named = !any_word_in(journal, publisher_words) ||
                                  any_word_in(journal, series_words);
       if (!extent && journal_named) {
@@ -1803,6 +1805,11 @@ void read_rest(string_view rest, char separator, bool bracketed,
 bool read_any_style(string_view reference, any_style_citation& c) {
   static thread_local cleaned text;
   c = any_style_citation();
+  // The rules look at a reference's parts again from each comma and colon,
+  // which real references, a few hundred bytes long, never notice; a text
+  // far longer than any reference is no reference of these styles.
+  if (reference.size() > max_reference_size)
+    return false;
   clean(reference, text);
   c.online_linkage = take_addresses(text);
   take_access_note(text.text, c.other_citation_details);

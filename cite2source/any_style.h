@@ -47,7 +47,8 @@ struct any_style_citation {
 };
 
 // Reads reference; false when no rule reads it whole (no author part, no
-// date, or no title), and citation is then unspecified.
+// date, or no title; or a text of more than 4096 bytes, far beyond any
+// reference), and citation then holds no more than its address.
 bool read_any_style(std::string_view reference, any_style_citation& citation);
 
 // Reads the references of one file one after another, each into the record

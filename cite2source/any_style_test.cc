@@ -185,6 +185,13 @@ TEST(ReadAnyStyle, RefusesWhatNoRuleReadsWhole) {
     SCOPED_TRACE(reference);
     EXPECT_FALSE(read_any_style(reference, c));
   }
+  // A text far longer than any reference, as a file without blank lines
+  // read as one paragraph gives, is left to the default form at once.
+  std::string endless = "Hill, A.B., 1999, Soils: Map 7";
+  while (endless.size() <= 4096)
+    endless += ", Hill, A.B., 1999, Soils: Map 7";
+  EXPECT_FALSE(read_any_style(endless, c));
+  EXPECT_TRUE(read_any_style(endless.substr(0, 4000), c));
 }
 
 }  // namespace
