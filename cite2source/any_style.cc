@@ -67,6 +67,7 @@ bool has_digit(string_view s) {
 // The blank-separated words of s.
 std::vector<string_view> words_of(string_view s) {
   std::vector<string_view> words;
+  words.reserve(16);
   std::size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && s[i] == ' ')
@@ -109,10 +110,18 @@ bool word_in(string_view word, const std::array<string_view, N>& list) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+// Whether any blank-separated word of text is one of list. Called for most
+// parts of every reference, so it walks the words where they lie.
 template <std::size_t N>
 bool any_word_in(string_view text, const std::array<string_view, N>& list) {
-  for (const string_view word : words_of(text)) {
-    if (word_in(word, list))
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ')
+      ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ')
+      ++i;
+    if (i > start && word_in(text.substr(start, i - start), list))
       return true;
   }
   return false;
@@ -630,13 +639,9 @@ bool is_capitalised(string_view w) { return !w.empty() && is_upper(w[0]); }
 
 // Whether s names an organisation rather than a person.
 bool is_organisation(string_view s) {
-  if (any_word_in(s, organisation_words))
-    return true;
-  for (const string_view w : words_of(s)) {
-    if (w == "and" || w == "of" || w == "for" || w == "on" || w == "the")
-      return true;
-  }
-  return false;
+  static constexpr std::array<string_view, 5> joining_words = {
+      "and", "of", "for", "on", "the"};
+  return any_word_in(s, organisation_words) || any_word_in(s, joining_words);
 }
 
 // Given names: initials, or one to three capitalised words («Dirk»,
@@ -700,10 +705,8 @@ void erase_all(std::string& s, string_view word) {
 std::vector<std::string> split_joined(string_view segment) {
   std::vector<std::string> parts;
   const std::vector<string_view> words = words_of(segment);
-  const bool persons =
-      std::any_of(words.begin(), words.end(),
-                  [](string_view w) { return is_initials(w); }) &&
-      !is_organisation(segment.substr(0, 0));
+  const bool persons = std::any_of(
+      words.begin(), words.end(), [](string_view w) { return is_initials(w); });
   std::string current;
   for (std::size_t k = 0; k < words.size(); ++k) {
     const string_view w = words[k];
