@@ -1715,8 +1715,11 @@ void read_rest(string_view rest, char separator, bool bracketed,
     const std::size_t edited = after.find("edited by");
     const std::vector<string_view> parts =
         parts_of(after.substr(0, edited == npos ? after.size() : edited));
-    c.book_title = std::string(parts.front());
-    std::vector<string_view> rest_parts(parts.begin() + 1, parts.end());
+    // «edited by» may open the text, leaving no book title before it.
+    if (!parts.empty())
+      c.book_title = std::string(parts.front());
+    std::vector<string_view> rest_parts(
+        parts.empty() ? parts.end() : parts.begin() + 1, parts.end());
     series_part book;
     read_series_part(rest_parts, book);
     c.book_publication_place = book.place;

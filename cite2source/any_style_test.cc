@@ -178,6 +178,16 @@ TEST(ReadAnyStyle, PublicationAndChapters) {
   EXPECT_EQ(web.online_linkage, "https://example.org/soils");
 }
 
+// Texts the fuzzer found: an «edited by» that opens what follows the title.
+TEST(ReadAnyStyle, OddTextsAreReadWithoutFault) {
+  any_style_citation c;
+  EXPECT_TRUE(
+      read_any_style("Hill, A. (2007). Soils, *edited by Rowe*, Map.", c));
+  EXPECT_EQ(c.title, "Soils");
+  EXPECT_TRUE(c.has_larger_work);
+  EXPECT_EQ(c.book_title, "");
+}
+
 TEST(ReadAnyStyle, RefusesWhatNoRuleReadsWhole) {
   any_style_citation c;
   for (const char* reference : {"Some organisation name", "1999, Soils: Map 7",
