@@ -11,6 +11,7 @@
 
 #include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/source_block.h"
 #include "tests/support/xml_schema.h"
 
@@ -423,13 +424,7 @@ TEST(Cite2sourceAnyStyle, FallsBackToTheDefaultForm) {
                      .abbreviation = "Smith (1999b)"})},
       {.label = "--any-style alone is no file",
        .args = {"--any-style"},
-       .err = "Usage: ./cite2source [-p] input_file\n"
-              "  Options: -p means \"paragraphs\"\n"
-              "    If you have one reference on each line, don't use the -p "
-              "flag.\n"
-              "    Use the -p flag if references take several lines, each "
-              "one\n"
-              "    separated from the others by one or more blank lines.\n"},
+       .err = cite2source_usage},
       {.label = "--any-style=yes is a file name",
        .args = {"refs.txt", "--any-style=yes"},
        .files = {{"refs.txt", "Hill, A.B., 1987, Soils: Map 7\n"}},
