@@ -37,14 +37,24 @@ string_view trim(string_view s) {
   return s;
 }
 
+// Whether c is one of the few characters of chars: a plain loop, as the
+// library's search costs more than the handful of comparisons.
+bool is_one_of(char c, string_view chars) {
+  for (const char x : chars) {
+    if (x == c)
+      return true;
+  }
+  return false;
+}
+
 // s without the characters of chars at its ends, and without blanks.
 string_view trim_chars(string_view s, string_view chars) {
   for (;;) {
     const string_view before = s;
     s = trim(s);
-    while (!s.empty() && chars.find(s.front()) != npos)
+    while (!s.empty() && is_one_of(s.front(), chars))
       s.remove_prefix(1);
-    while (!s.empty() && chars.find(s.back()) != npos)
+    while (!s.empty() && is_one_of(s.back(), chars))
       s.remove_suffix(1);
     if (s.size() == before.size())
       return s;
@@ -107,7 +117,13 @@ std::vector<string_view> split_outside(string_view s, char separator) {
 template <std::size_t N>
 bool word_in(string_view word, const std::array<string_view, N>& list) {
   word = trim_chars(word, ".,;:()");
-  return std::find(list.begin(), list.end(), word) != list.end();
+  if (word.empty())
+    return false;
+  // Most words differ from every entry in their length or first letter.
+  return std::any_of(list.begin(), list.end(), [word](string_view entry) {
+    return entry.size() == word.size() && entry[0] == word[0] &&
+           entry == word;
+  });
 }
 
 // Whether any blank-separated word of text is one of list. Called for most
@@ -381,7 +397,8 @@ void clean(string_view in, cleaned& out) {
       }
     }
     // An address is copied whole, its underscores and asterisks included.
-    if (is_address_start(rest)) {
+    // The first letter is looked at here, as this runs for every byte.
+    if ((c == 'h' || c == 'H' || c == 'w') && is_address_start(rest)) {
       std::size_t n = 0;
       while (n < rest.size() && !kit::is_space(rest[n]))
         ++n;
@@ -711,21 +728,23 @@ std::vector<std::string> split_joined(string_view segment) {
   for (std::size_t k = 0; k < words.size(); ++k) {
     const string_view w = words[k];
     const bool joiner = w == "and" || w == "&" || w == "And";
-    // What follows a joiner, up to the segment's end.
-    const string_view after = k + 1 < words.size()
-                                  ? segment.substr(static_cast<std::size_t>(
-                                        words[k + 1].data() - segment.data()))
-                                  : string_view();
-    const bool person_after =
-        words.size() - k - 1 >= 1 && words.size() - k - 1 <= 4 &&
-        !is_organisation(after) &&
-        (all_initials(after) ||
-         std::any_of(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                     words.end(),
-                     [](string_view x) { return is_initials(x); }) ||
-         (words.size() - k - 1 >= 2 && words.size() - k - 1 <= 3));
+    // Whether a person follows the joiner, up to the segment's end; asked
+    // only at a joiner, as it reads the rest of the segment again.
+    const auto person_after = [&words, &segment, k] {
+      const string_view after = k + 1 < words.size()
+                                    ? segment.substr(static_cast<std::size_t>(
+                                          words[k + 1].data() - segment.data()))
+                                    : string_view();
+      return words.size() - k - 1 >= 1 && words.size() - k - 1 <= 4 &&
+             !is_organisation(after) &&
+             (all_initials(after) ||
+              std::any_of(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                          words.end(),
+                          [](string_view x) { return is_initials(x); }) ||
+              (words.size() - k - 1 >= 2 && words.size() - k - 1 <= 3));
+    };
     if (joiner && (k == 0 || (k > 0 && is_initials(words[k - 1])) ||
-                   (persons && person_after))) {
+                   (persons && person_after()))) {
       if (!current.empty())
         parts.push_back(current);
       current.clear();
@@ -1806,11 +1825,27 @@ void read_rest(string_view rest, char separator, bool bracketed,
   append_joined(c.other_citation_details, part.details, "; ");
 }
 
+// Empties c, keeping the room its strings have taken for the next reference.
+void clear(any_style_citation& c) {
+  c.originators.clear();
+  c.date.clear();
+  c.year_letter = '\0';
+  for (std::string* field :
+       {&c.title, &c.series_name, &c.issue_identification,
+        &c.publication_place, &c.publisher, &c.other_citation_details,
+        &c.online_linkage, &c.scale_denominator, &c.book_title,
+        &c.book_series_name, &c.book_issue_identification,
+        &c.book_publication_place, &c.book_publisher})
+    field->clear();
+  c.has_larger_work = false;
+  c.editors.clear();
+}
+
 }  // namespace
 
 bool read_any_style(string_view reference, any_style_citation& c) {
   static thread_local cleaned text;
-  c = any_style_citation();
+  clear(c);
   // The rules look at a reference's parts again from each comma and colon,
   // which real references, a few hundred bytes long, never notice; a text
   // far longer than any reference is no reference of these styles.
