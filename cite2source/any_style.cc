@@ -91,12 +91,60 @@ std::vector<string_view> words_of(string_view s) {
   return words;
 }
 
-// s cut at each separator that stands outside brackets and quotes.
-std::vector<string_view> split_outside(string_view s, char separator) {
-  std::vector<string_view> parts;
-  int depth = 0;
+// The words of s one at a time, where they lie: the rules ask most often
+// for a part's first or last word or its number of words, which needs no
+// list of them.
+string_view first_word(string_view s) {
   std::size_t start = 0;
+  while (start < s.size() && s[start] == ' ')
+    ++start;
+  std::size_t end = start;
+  while (end < s.size() && s[end] != ' ')
+    ++end;
+  return s.substr(start, end - start);
+}
+
+string_view last_word(string_view s) {
+  std::size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ')
+    --end;
+  std::size_t start = end;
+  while (start > 0 && s[start - 1] != ' ')
+    --start;
+  return s.substr(start, end - start);
+}
+
+// Whether visit returns true for some blank-separated word of s, asked of
+// the words in order until one does.
+template <typename Visit>
+bool any_word(string_view s, Visit visit) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ')
+      ++i;
+    const std::size_t start = i;
+    while (i < s.size() && s[i] != ' ')
+      ++i;
+    if (i > start && visit(s.substr(start, i - start)))
+      return true;
+  }
+  return false;
+}
+
+std::size_t word_count(string_view s) {
+  std::size_t count = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != ' ' && (i == 0 || s[i - 1] == ' '))
+      ++count;
+  }
+  return count;
+}
+
+// Where the first separator of s at or after from stands outside brackets;
+// s.size() when there is none. depth carries the brackets open at from.
+std::size_t next_outside(string_view s, char separator, std::size_t from,
+                         int& depth) {
+  for (std::size_t i = from; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '(' || c == '[') {
       ++depth;
@@ -105,12 +153,30 @@ std::vector<string_view> split_outside(string_view s, char separator) {
     } else if (c == separator && depth == 0 &&
                (separator != ',' || i + 1 == s.size() || s[i + 1] == ' ' ||
                 is_upper(s[i + 1]))) {
-      parts.push_back(trim(s.substr(start, i - start)));
-      start = i + 1;
+      return i;
     }
+  }
+  return s.size();
+}
+
+// s cut at each separator that stands outside brackets and quotes.
+std::vector<string_view> split_outside(string_view s, char separator) {
+  std::vector<string_view> parts;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = next_outside(s, separator, 0, depth); i < s.size();
+       i = next_outside(s, separator, i + 1, depth)) {
+    parts.push_back(trim(s.substr(start, i - start)));
+    start = i + 1;
   }
   parts.push_back(trim(s.substr(start)));
   return parts;
+}
+
+// The first part that split_outside would cut, without cutting the rest.
+string_view first_part(string_view s, char separator) {
+  int depth = 0;
+  return trim(s.substr(0, next_outside(s, separator, 0, depth)));
 }
 
 // Whether word, without its punctuation, is one of list, compared exactly.
@@ -130,17 +196,7 @@ bool word_in(string_view word, const std::array<string_view, N>& list) {
 // parts of every reference, so it walks the words where they lie.
 template <std::size_t N>
 bool any_word_in(string_view text, const std::array<string_view, N>& list) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ')
-      ++i;
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ')
-      ++i;
-    if (i > start && word_in(text.substr(start, i - start), list))
-      return true;
-  }
-  return false;
+  return any_word(text, [&list](string_view w) { return word_in(w, list); });
 }
 
 // Words that name a series or a journal.
@@ -310,6 +366,25 @@ std::size_t list_marker_length(string_view s) {
   return 0;
 }
 
+// Whether c is copied as it stands: no blank, and nothing that may begin a
+// link, a role, an address or a mark.
+bool is_plain(char c) {
+  switch (c) {
+    case '[':
+    case '`':
+    case ':':
+    case '<':
+    case 'h':
+    case 'H':
+    case 'w':
+    case '*':
+    case '_':
+      return false;
+    default:
+      return !kit::is_space(c);
+  }
+}
+
 struct cleaned {
   std::string text;
   std::vector<address> addresses;
@@ -329,6 +404,15 @@ void clean(string_view in, cleaned& out) {
   std::size_t emphasis_start = npos;
   std::size_t i = 0;
   while (i < in.size()) {
+    // Most of a reference is plain text, taken a run at a time.
+    std::size_t plain = i;
+    while (plain < in.size() && is_plain(in[plain]))
+      ++plain;
+    if (plain > i) {
+      out.text += in.substr(i, plain - i);
+      i = plain;
+      continue;
+    }
     const string_view rest = in.substr(i);
     const char c = in[i];
     // A link in Markdown, [text](address), or reStructuredText,
@@ -641,10 +725,8 @@ bool is_initials(string_view w) {
 }
 
 bool all_initials(string_view s) {
-  const std::vector<string_view> words = words_of(s);
-  return !words.empty() &&
-         std::all_of(words.begin(), words.end(),
-                     [](string_view w) { return is_initials(w); });
+  return !first_word(s).empty() &&
+         !any_word(s, [](string_view w) { return !is_initials(w); });
 }
 
 bool is_suffix(string_view s) {
@@ -664,11 +746,11 @@ bool is_organisation(string_view s) {
 // Given names: initials, or one to three capitalised words («Dirk»,
 // «Luna B.», «M. Todd»).
 bool is_given_names(string_view s) {
-  const std::vector<string_view> words = words_of(s);
-  if (words.empty() || words.size() > 3 || is_organisation(s) || has_digit(s))
+  const std::size_t words = word_count(s);
+  if (words == 0 || words > 3 || is_organisation(s) || has_digit(s))
     return false;
-  return std::all_of(words.begin(), words.end(), [](string_view w) {
-    return is_capitalised(w) || is_initials(w);
+  return !any_word(s, [](string_view w) {
+    return !is_capitalised(w) && !is_initials(w);
   });
 }
 
@@ -894,7 +976,8 @@ bool is_sentence_end(string_view s, std::size_t i) {
 // The first sentence end in s at or after from; npos when there is none.
 std::size_t sentence_end(string_view s, std::size_t from = 0) {
   for (std::size_t i = from; i < s.size(); ++i) {
-    if (is_sentence_end(s, i))
+    const char c = s[i];
+    if ((c == '.' || c == '?' || c == '!') && is_sentence_end(s, i))
       return i;
   }
   return npos;
@@ -958,28 +1041,25 @@ bool is_detail(string_view s) {
       starts_with(s, "Report prepared") || starts_with(s, "Translated") ||
       starts_with(s, "plus ") || starts_with(s, "Digital media"))
     return true;
-  const std::vector<string_view> ws = words_of(s);
-  if (ws.size() > 8)
+  if (word_count(s) > 8)
     return false;
-  for (const string_view w : ws) {
-    if (std::find(words.begin(), words.end(), trim_chars(w, ",")) !=
-        words.end())
-      return s.find("University") == npos && s.find("Institute") == npos;
-  }
-  return false;
+  const bool named = any_word(s, [](string_view w) {
+    return std::find(words.begin(), words.end(), trim_chars(w, ",")) !=
+           words.end();
+  });
+  return named && s.find("University") == npos && s.find("Institute") == npos;
 }
 
 // A place: one to four capitalised words without digits that name no
 // organisation («Reston», «Va.», «New York», «Silver Spring», «D.C.»).
 bool is_place(string_view s) {
-  const std::vector<string_view> words = words_of(s);
-  if (words.empty() || words.size() > 4 || has_digit(s) ||
-      s.find(':') != npos || any_word_in(s, organisation_words) ||
-      any_word_in(s, series_words) || any_word_in(s, publisher_words))
+  const std::size_t words = word_count(s);
+  if (words == 0 || words > 4 || has_digit(s) || s.find(':') != npos ||
+      any_word_in(s, organisation_words) || any_word_in(s, series_words) ||
+      any_word_in(s, publisher_words))
     return false;
-  return std::all_of(words.begin(), words.end(), [](string_view w) {
-    return is_capitalised(w) || w == "and";
-  });
+  return !any_word(
+      s, [](string_view w) { return !is_capitalised(w) && w != "and"; });
 }
 
 void append_joined(std::string& out, string_view piece,
@@ -1208,14 +1288,14 @@ std::vector<string_view> parts_of(string_view s) {
 // its first part holds a series word, is followed by a volume, or is a
 // place or a name in capitals.
 bool reads_as_series(string_view after) {
-  const std::vector<string_view> parts = split_outside(after, ',');
-  const string_view first = parts.front();
+  const string_view first = first_part(after, ',');
   if (any_word_in(first, series_words) || any_word_in(first, publisher_words) ||
       any_word_in(first, organisation_words))
     return true;
+  const std::vector<string_view> parts = split_outside(after, ',');
   if (parts.size() > 1) {
-    const std::vector<string_view> next = words_of(parts[1]);
-    if (!next.empty() && opens_issue(next.front()))
+    const string_view next = first_word(parts[1]);
+    if (!next.empty() && opens_issue(next))
       return true;
   }
   // A journal's volume further on («Computer vision, graphics, and image
@@ -1224,9 +1304,8 @@ bool reads_as_series(string_view after) {
     // A journal's own name before the volume leaves the colon to the title.
     if (any_word_in(parts[k], product_words))
       break;
-    const std::vector<string_view> words = words_of(parts[k]);
-    if (!words.empty() && (words.front() == "v." || words.front() == "vol." ||
-                           words.front() == "Vol."))
+    const string_view word = first_word(parts[k]);
+    if (word == "v." || word == "vol." || word == "Vol.")
       return sentence_end(after.substr(
                  0, static_cast<std::size_t>(parts[k].data() -
                                              after.data()))) == npos;
@@ -1234,8 +1313,8 @@ bool reads_as_series(string_view after) {
   if (is_place(first) && parts.size() > 1)
     return true;
   // A report number ends it.
-  const std::vector<string_view> words = words_of(first);
-  return !words.empty() && is_report_number(words.back()) && words.size() <= 8;
+  const string_view last = last_word(first);
+  return !last.empty() && is_report_number(last) && word_count(first) <= 8;
 }
 
 // Where the title of the author-and-year form ends: the last colon whose
@@ -1257,15 +1336,16 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
     if ((rest[i] == ',' || is_sentence_end(rest, i)) && rest[i + 1] == ' ') {
       const string_view after = trim(rest.substr(i + 1));
-      const std::vector<string_view> parts = split_outside(after, ',');
-      const std::vector<string_view> words = words_of(parts.front());
-      if (sentence_end(parts.front()) != npos || words.size() < 2 ||
-          !is_capitalised(words.front()))
+      const string_view first = first_part(after, ',');
+      if (word_count(first) < 2 || !is_capitalised(first_word(first)) ||
+          sentence_end(first) != npos)
         continue;
-      if (any_word_in(parts.front(), series_words) &&
+      const std::vector<string_view> parts = split_outside(after, ',');
+      const std::vector<string_view> words = words_of(first);
+      if (any_word_in(first, series_words) &&
           (is_report_number(words.back()) ||
-           (parts.size() > 1 && !words_of(parts[1]).empty() &&
-            opens_issue(words_of(parts[1]).front()))))
+           (parts.size() > 1 && !first_word(parts[1]).empty() &&
+            opens_issue(first_word(parts[1])))))
         return i;
       // An organisation in capitals, then the extent of a book or report.
       const bool capitals =
@@ -1621,8 +1701,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
         for (std::size_t i = 0; i + 2 < rest.size(); ++i) {
           if (rest[i] != ',' || rest[i + 1] != ' ')
             continue;
-          const string_view next =
-              split_outside(rest.substr(i + 2), ',').front();
+          const string_view next = first_part(rest.substr(i + 2), ',');
           if (reads_as_series(rest.substr(i + 2)) || is_detail(next)) {
             title_end = i;
             break;
@@ -1728,7 +1807,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
   if (separator == ',' && !bracketed) {
     read_series_part(parts_of(after), part);
   } else if (after.find("edited by") != npos ||
-             any_word_in(split_outside(after, ',').front(), meeting_words)) {
+             any_word_in(first_part(after, ','), meeting_words)) {
     // A paper in the proceedings of a meeting, or in an edited book.
     c.has_larger_work = true;
     const std::size_t edited = after.find("edited by");
@@ -1783,7 +1862,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
       // A journal's volume, unless the figures are a book's extent or the
       // name is a publisher's.
       const bool extent = is_extent(issue_part) ||
-                          (is_extent(split_outside(issue_part, ',').front()) &&
+                          (is_extent(first_part(issue_part, ',')) &&
                            !any_word_in(journal, series_words));
       const bool journal_named = !any_word_in(journal, publisher_words) ||
                                  any_word_in(journal, series_words);
