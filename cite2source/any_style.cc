@@ -61,12 +61,15 @@ string_view trim_chars(string_view s, string_view chars) {
   }
 }
 
+// Compared byte by byte: the prefixes and suffixes asked for are a few
+// bytes long, shorter than a call of the library's comparison.
 bool starts_with(string_view s, string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
+  return s.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), s.begin());
 }
 bool ends_with(string_view s, string_view suffix) {
   return s.size() >= suffix.size() &&
-         s.substr(s.size() - suffix.size()) == suffix;
+         std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size());
 }
 
 bool has_digit(string_view s) {
@@ -882,9 +885,11 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
     const std::vector<string_view> words = words_of(s);
     const bool has_next = k + 1 < segments.size();
     const string_view next = has_next ? string_view(segments[k + 1]) : "";
+    // Asked by each reading below, and the same for all of them.
+    const bool organisation = is_organisation(s);
     std::string person;
     if (words.size() >= 2 && is_initials(words.back()) &&
-        !is_initials(words.front()) && !is_organisation(s)) {
+        !is_initials(words.front()) && !organisation) {
       // «Chapman T.G.»: surname, then initials.
       std::size_t cut = words.size();
       while (cut > 1 && is_initials(words[cut - 1]))
@@ -897,7 +902,7 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
       person += ", ";
       person += s.substr(offset(words[cut]));
       ++k;
-    } else if (has_next && !is_organisation(s) &&
+    } else if (has_next && !organisation &&
                (words.size() == 1 || all_initials(next) ||
                 (first && is_given_names(next)) ||
                 word_in(words.front(), surname_particles) ||
@@ -906,7 +911,7 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
       // «Surname, Given».
       person = std::string(s) + ", " + std::string(next);
       k += 2;
-    } else if (!first && words.size() >= 2 && !is_organisation(s) &&
+    } else if (!first && words.size() >= 2 && !organisation &&
                std::all_of(words.begin(), words.end(), [](string_view w) {
                  return is_capitalised(w) || is_initials(w) ||
                         word_in(w, surname_particles);
