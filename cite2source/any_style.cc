@@ -182,10 +182,9 @@ string_view first_part(string_view s, char separator) {
   return trim(s.substr(0, next_outside(s, separator, 0, depth)));
 }
 
-// Whether word, without its punctuation, is one of list, compared exactly.
+// Whether word is one of list, none of whose entries is empty.
 template <std::size_t N>
-bool word_in(string_view word, const std::array<string_view, N>& list) {
-  word = trim_chars(word, ".,;:()");
+bool in_list(string_view word, const std::array<string_view, N>& list) {
   if (word.empty())
     return false;
   // Most words differ from every entry in their length or first letter.
@@ -193,6 +192,12 @@ bool word_in(string_view word, const std::array<string_view, N>& list) {
     return entry.size() == word.size() && entry[0] == word[0] &&
            entry == word;
   });
+}
+
+// Whether word, without its punctuation, is one of list, compared exactly.
+template <std::size_t N>
+bool word_in(string_view word, const std::array<string_view, N>& list) {
+  return in_list(trim_chars(word, ".,;:()"), list);
 }
 
 // Whether any blank-separated word of text is one of list. Called for most
@@ -964,8 +969,7 @@ bool is_sentence_end(string_view s, std::size_t i) {
       "Vol", "vol", "ed", "eds", "al", "U.S", "St", "Dr",
       "no",  "No",  "v",  "p",   "pp", "Fig", "vs", "e.g",
       "i.e", "Mt",  "Jr", "Ft",  "Co", "Inc", "Sr", "Ed"};
-  if (std::find(abbreviations.begin(), abbreviations.end(), word) !=
-      abbreviations.end())
+  if (in_list(word, abbreviations))
     return false;
   // An initial («A.») or a numbered part («Basin 1.»).
   if (word.size() == 1 && is_upper(word[0]))
@@ -995,7 +999,11 @@ bool opens_issue(string_view w) {
       "No.",     "nos.", "p.",      "pp.",    "book",   "chap.",
       "Chapter", "pt.",  "article", "issue",  "Issue"};
   w = trim_chars(w, ",(");
-  if (std::find(marks.begin(), marks.end(), w) != marks.end())
+  // Every mark and number begins with one of these.
+  if (w.empty() ||
+      (!kit::is_digit(w[0]) && !is_one_of(w[0], "vVnNpbcCaiI")))
+    return false;
+  if (in_list(w, marks))
     return true;
   if (starts_with(w, "pp.") || starts_with(w, "p.") || starts_with(w, "v."))
     return w.size() > 2 && (kit::is_digit(w.back()) || w.back() == ',');
@@ -1048,10 +1056,8 @@ bool is_detail(string_view s) {
     return true;
   if (word_count(s) > 8)
     return false;
-  const bool named = any_word(s, [](string_view w) {
-    return std::find(words.begin(), words.end(), trim_chars(w, ",")) !=
-           words.end();
-  });
+  const bool named = any_word(
+      s, [](string_view w) { return in_list(trim_chars(w, ","), words); });
   return named && s.find("University") == npos && s.find("Institute") == npos;
 }
 
