@@ -9,6 +9,10 @@ if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
   return()
 endif()
+# The web build makes the page alone; the packages pick it up from there.
+if(EMSCRIPTEN)
+  return()
+endif()
 
 # Manual pages are installed compressed, as Debian and most systems keep
 # them; gzip -n keeps the archive free of time stamps.
