@@ -15,12 +15,14 @@ const test = require('node:test');
 
 const {loadPage} = require('./load_page');
 
-const [pagePath, nativeDir] = process.argv.slice(2);
-if (!pagePath || !nativeDir) {
+const [pagePath, nativeArgument] = process.argv.slice(2);
+if (!pagePath || !nativeArgument) {
   console.error('usage: kit_run_test.js PAGE NATIVE_PROGRAM_DIR');
   process.exit(2);
 }
 const root = path.resolve(__dirname, '..', '..');
+// The programs run in a folder of their own, so their path must not be relative.
+const nativeDir = path.resolve(nativeArgument);
 const kit = loadPage(pagePath).csdgmKit;
 
 const example = (name) => fs.readFileSync(path.join(root, 'examples', name));
