@@ -13,7 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
 
-const {loadPage} = require('./load_page');
+const {loadPage, loadRuntimeWith} = require('./load_page');
 
 const [pagePath, nativeArgument] = process.argv.slice(2);
 if (!pagePath || !nativeArgument) {
@@ -206,6 +206,18 @@ test('run() refuses a request it cannot carry out', async () => {
   ];
   for (const [request, message] of refused) {
     await assert.rejects(kit.run(request), message);
+  }
+});
+
+test('a program that traps or aborts makes run() reject with an Error', async () => {
+  for (const failure of [new WebAssembly.RuntimeError('unreachable'), 'Aborted(OOM)']) {
+    const failing = loadRuntimeWith(pagePath, async () => ({
+      callMain: () => { throw failure; },
+      FS: null,
+    })).csdgmKit;
+    await assert.rejects(failing.run({program: 'cite2source', args: ['r.txt']}),
+                         (error) => error instanceof Error &&
+                           /^cite2source stopped: (unreachable|Aborted\(OOM\))/.test(error.message));
   }
 });
 
