@@ -308,9 +308,14 @@
       select.value = others[0];
     }
     const files = $('other-files');
+    const named = $('other-chosen');
     let chosen = [];
-    files.addEventListener('change', () => { chosen = Array.from(files.files); });
-    acceptDrops(files.parentElement, (file) => { chosen.push(file); });
+    const choose = (list) => {
+      chosen = list;
+      named.textContent = list.length > 0 ? `Files: ${list.map((file) => file.name).join(', ')}` : '';
+    };
+    files.addEventListener('change', () => choose(Array.from(files.files)));
+    acceptDrops(files.parentElement, (file) => choose([...chosen, file]));
     const result = new Result(document.querySelector('[data-result="other"]'));
     const resultFiles = document.createElement('div');
     resultFiles.className = 'actions';
