@@ -149,9 +149,11 @@
       noFSInit: true,
       print: (text) => notes.push(text),
       printErr: (text) => notes.push(text),
+      // receive goes on to prepare the run's files, whose failure must
+      // reach the caller as well.
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(compiled, imports)
-          .then((made) => receive(made), failInstantiation);
+          .then((made) => receive(made)).catch(failInstantiation);
         return {};
       },
       preRun: [(module) => prepareFiles(module.FS, checked, stdout, stderr)],
