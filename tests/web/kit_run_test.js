@@ -95,6 +95,7 @@ const cases = [
    files: {'l.csv': 'a,b\n'}},
   {program: 'fieldmend'},
   {program: 'fieldmend', args: ['-h']},
+  {program: 'fieldmend', args: ['--version']},
   {program: 'fieldmend', args: ['-x', 't.dbf'], files: {'t.dbf': table}},
   {program: 'dlextract'},
 
@@ -137,6 +138,7 @@ const cases = [
   {program: 'fieldmend', args: ['-r', '30=Point_ID2', '-r', 'type=Kind', 't.dbf'],
    files: {'t.dbf': table}},
   {program: 'fieldmend', args: ['-n', '-r', '30=Point_ID2', 't.dbf'], files: {'t.dbf': table}},
+  {program: 'fieldmend', args: ['t.dbf', '-r', '30=Point_ID2'], files: {'t.dbf': table}},
   {program: 'fieldmend', args: ['-r', '1=POINT_ID', 't.dbf', 'u.dbf'],
    files: {'t.dbf': table, 'u.dbf': table}},
   {program: 'fieldmend', args: ['-r', 'Comments=Notes', 'missing.dbf', 't.dbf'],
