@@ -89,6 +89,9 @@ const cases = [
   // Usage texts and command lines to correct.
   {program: 'cite2source'},
   {program: 'cite2source', args: ['--contribution']},
+  {program: 'cite2source', args: ['--version']},
+  {program: 'list2domain', args: ['--help']},
+  {program: 'dlextract', args: ['--version']},
   {program: 'list2domain'},
   {program: 'list2domain', args: ['-d']},
   {program: 'list2domain', args: ['-d', 'csv', '--columns', 'x', 'l.csv'],
