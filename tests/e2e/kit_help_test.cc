@@ -31,8 +31,9 @@ TEST(KitHelp, ShowsEverySynopsisOptionOnALineOfItsOwn) {
     std::vector<std::string> lines;
   } cases[] = {
       {"cite2source",
-       "Usage: ./cite2source [-p] [--xml] [--contribution TEXT] input_file\n",
-       {"  -p ", "  --xml ", "  --contribution TEXT ", "  --help ",
+       "Usage: ./cite2source [-p] [--xml] [--any-style] [--contribution TEXT] "
+       "input_file\n",
+       {"  -p ", "  --xml ", "  --any-style ", "  --contribution TEXT ", "  --help ",
         "  --version "}},
       {"list2domain",
        "Usage: ./list2domain [-d delimiter] [--columns V,D[,S]] [--header] "

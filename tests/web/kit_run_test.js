@@ -166,6 +166,8 @@ for (const name of corpusFiles('refs')) {
   const args = name.includes('paragraphs') ? ['-p', name] : [name];
   cases.push({program: 'cite2source', args, files: {[name]: corpus(`refs/${name}`)}});
   cases.push({program: 'cite2source', args: ['--xml', ...args], files: {[name]: corpus(`refs/${name}`)}});
+  cases.push({program: 'cite2source', args: ['--any-style', ...args],
+              files: {[name]: corpus(`refs/${name}`)}});
 }
 for (const name of corpusFiles('domains')) {
   const args = name.endsWith('.csv') ? ['-d', 'csv', '--header']
