@@ -28,6 +28,13 @@ if(NOT KIT_SANITIZE AND NOT KIT_FUZZ AND NOT WIN32 AND NOT EMSCRIPTEN)
   add_link_options(-Wl,-z,relro,-z,now)
 endif()
 
+# The web page carries its module whole and compiles it at every opening:
+# there small code is worth more than the last part of the speed.
+if(EMSCRIPTEN)
+  add_compile_options(-Os)
+  add_link_options(-Os)
+endif()
+
 if(KIT_CLANG_TIDY)
   find_program(CLANG_TIDY_EXE NAMES clang-tidy clang-tidy-14 REQUIRED)
   set(CMAKE_CXX_CLANG_TIDY ${CLANG_TIDY_EXE})
