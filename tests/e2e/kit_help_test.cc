@@ -33,8 +33,8 @@ TEST(KitHelp, ShowsEverySynopsisOptionOnALineOfItsOwn) {
       {"cite2source",
        "Usage: ./cite2source [-p] [--xml] [--any-style] [--contribution TEXT] "
        "input_file\n",
-       {"  -p ", "  --xml ", "  --any-style ", "  --contribution TEXT ", "  --help ",
-        "  --version "}},
+       {"  -p ", "  --xml ", "  --any-style ", "  --contribution TEXT ",
+        "  --help ", "  --version "}},
       {"list2domain",
        "Usage: ./list2domain [-d delimiter] [--columns V,D[,S]] [--header] "
        "[--xml]\n",
