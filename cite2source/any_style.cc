@@ -189,8 +189,7 @@ bool in_list(string_view word, const std::array<string_view, N>& list) {
     return false;
   // Most words differ from every entry in their length or first letter.
   return std::any_of(list.begin(), list.end(), [word](string_view entry) {
-    return entry.size() == word.size() && entry[0] == word[0] &&
-           entry == word;
+    return entry.size() == word.size() && entry[0] == word[0] && entry == word;
   });
 }
 
@@ -757,9 +756,8 @@ bool is_given_names(string_view s) {
   const std::size_t words = word_count(s);
   if (words == 0 || words > 3 || is_organisation(s) || has_digit(s))
     return false;
-  return !any_word(s, [](string_view w) {
-    return !is_capitalised(w) && !is_initials(w);
-  });
+  return !any_word(
+      s, [](string_view w) { return !is_capitalised(w) && !is_initials(w); });
 }
 
 // «Surname, Given» of a name in natural order («M. L. Bell», «Florence
@@ -1000,8 +998,7 @@ bool opens_issue(string_view w) {
       "Chapter", "pt.",  "article", "issue",  "Issue"};
   w = trim_chars(w, ",(");
   // Every mark and number begins with one of these.
-  if (w.empty() ||
-      (!kit::is_digit(w[0]) && !is_one_of(w[0], "vVnNpbcCaiI")))
+  if (w.empty() || (!kit::is_digit(w[0]) && !is_one_of(w[0], "vVnNpbcCaiI")))
     return false;
   if (in_list(w, marks))
     return true;
@@ -1872,9 +1869,9 @@ void read_rest(string_view rest, char separator, bool bracketed,
       }
       // A journal's volume, unless the figures are a book's extent or the
       // name is a publisher's.
-      const bool extent = is_extent(issue_part) ||
-                          (is_extent(first_part(issue_part, ',')) &&
-                           !any_word_in(journal, series_words));
+      const bool extent =
+          is_extent(issue_part) || (is_extent(first_part(issue_part, ',')) &&
+                                    !any_word_in(journal, series_words));
       const bool journal_named = !any_word_in(journal, publisher_words) ||
                                  any_word_in(journal, series_words);
       if (!extent && journal_named) {
@@ -1921,11 +1918,11 @@ void clear(any_style_citation& c) {
   c.date.clear();
   c.year_letter = '\0';
   for (std::string* field :
-       {&c.title, &c.series_name, &c.issue_identification,
-        &c.publication_place, &c.publisher, &c.other_citation_details,
-        &c.online_linkage, &c.scale_denominator, &c.book_title,
-        &c.book_series_name, &c.book_issue_identification,
-        &c.book_publication_place, &c.book_publisher})
+       {&c.title, &c.series_name, &c.issue_identification, &c.publication_place,
+        &c.publisher, &c.other_citation_details, &c.online_linkage,
+        &c.scale_denominator, &c.book_title, &c.book_series_name,
+        &c.book_issue_identification, &c.book_publication_place,
+        &c.book_publisher})
     field->clear();
   c.has_larger_work = false;
   c.editors.clear();
