@@ -261,6 +261,11 @@ std::size_t csv_record_reader::read(char* text, std::size_t size, bool last,
     last = true;
   }
   ended_ = last;
+  // A piece too short to tell whether the table begins with a mark.
+  if (!started_ && !last && length < byte_order_mark.size() &&
+      byte_order_mark.starts_with(std::string_view(text, length))) {
+    return 0;
+  }
   csv_scan scan = started_ ? csv_scan(text, line_) : csv_scan(text);
   started_ = true;
   std::vector<raw_field> raw;

@@ -104,7 +104,9 @@ std::optional<decimal_number> read_decimal(std::string_view text) {
       return std::nullopt;
     std::int64_t exponent = 0;
     for (std::size_t k = at; k < at + digits; ++k) {
-      exponent = std::min(exponent * 10 + (text[k] - '0'), exponent_bound);
+      exponent = exponent >= exponent_bound / 10
+                     ? exponent_bound
+                     : exponent * 10 + (text[k] - '0');
     }
     number.exponent = negative ? -exponent : exponent;
     at += digits;
