@@ -47,7 +47,7 @@ else()
   set(KIT_INSTALL_BINDIR bin)
 endif()
 
-# kit_program(name sources... LIBS libs...): one of the four programs.
+# kit_program(name sources... LIBS libs...): one of the kit's programs.
 function(kit_program name)
   cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})

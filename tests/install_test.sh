@@ -11,7 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
 
-for program in cite2source list2domain fieldmend dlextract; do
+for program in cite2source list2domain fieldmend dlextract table2attr; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   page="$prefix/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "share/man/man1/$program.1.gz is not installed"
@@ -46,4 +46,10 @@ grep -q '^Number of fields: ' <<<"$out" || fail "fieldmend listed no fields"
 after=$(cksum <twin_fields.dbf)
 [ "$before" != "$after" ] || fail "fieldmend saved nothing"
 
-echo "install test: four programs, four manual pages and the examples installed and working"
+out=$("$bin/table2attr" --max-values 3 field_types.dbf)
+grep -q '^        Range_Domain_Minimum: 19000101$' <<<"$out" ||
+  fail "table2attr drafted no date range"
+[ "$(cksum <field_types.dbf)" = "$(cksum <"$examples/field_types.dbf")" ] ||
+  fail "table2attr changed its table"
+
+echo "install test: five programs, five manual pages and the examples installed and working"
