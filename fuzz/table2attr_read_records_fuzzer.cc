@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,18 +54,20 @@ class checked_values final : public table2attr::record_sink {
                  std::vector<table2attr::field_values>& values)
       : layout_(layout), inner_(layout, values) {}
 
-  void take_record(const char* record) override {
-    if (record[0] == '*')
-      std::abort();
-    for (const table2attr::dbf_field& field : layout_.fields) {
-      const std::string_view text = table2attr::field_text(record, field);
-      if (!text.empty() &&
-          (text.data() < record + field.offset ||
-           text.data() + text.size() > record + field.offset + field.length)) {
+  void take_records(std::span<const char* const> records) override {
+    for (const char* record : records) {
+      if (record[0] == '*')
         std::abort();
+      for (const table2attr::dbf_field& field : layout_.fields) {
+        const std::string_view text = table2attr::field_text(record, field);
+        if (!text.empty() && (text.data() < record + field.offset ||
+                              text.data() + text.size() >
+                                  record + field.offset + field.length)) {
+          std::abort();
+        }
       }
     }
-    inner_.take_record(record);
+    inner_.take_records(records);
   }
 
  private:

@@ -9,7 +9,7 @@ namespace {
 
 // Blocks of about this many bytes; a record longer than that is read
 // alone.
-constexpr std::size_t block_bytes = std::size_t{1} << 18;
+constexpr std::size_t block_bytes = std::size_t{1} << 15;
 
 // dBASE level 7: a 68-byte table header, then descriptors of 48 bytes with
 // a 32-byte name.
@@ -44,7 +44,7 @@ field_kind kind_of(char type, std::size_t length, bool wide) {
   }
 }
 
-bool is_trimmed(char c) { return c == ' ' || c == '\0'; }
+
 
 }  // namespace
 
@@ -93,13 +93,7 @@ std::optional<dbf_layout> read_layout(const fieldmend::field_table& table) {
 }
 
 std::string_view field_text(const char* record, const dbf_field& field) {
-  const char* first = record + field.offset;
-  const char* end = first + field.length;
-  while (first < end && is_trimmed(*first))
-    ++first;
-  while (end > first && is_trimmed(end[-1]))
-    --end;
-  return {first, static_cast<std::size_t>(end - first)};
+  return trim_dbf_bytes(record + field.offset, field.length);
 }
 
 std::optional<std::int32_t> field_integer(const char* record,
@@ -123,6 +117,8 @@ records_status read_records(fieldmend::table_storage& file,
   const std::unique_ptr<char[]> block(new (std::nothrow) char[per_block * size]);
   if (block == nullptr)
     return records_status::no_memory;
+  std::vector<const char*> live;
+  live.reserve(per_block);
   std::uint64_t left = layout.record_count;
   std::int64_t offset = layout.first_record;
   while (left > 0) {
@@ -134,11 +130,13 @@ records_status read_records(fieldmend::table_storage& file,
       return records_status::read_failed;
     // A record the file cuts short is no record it holds.
     const std::size_t whole = read.count / size;
+    live.clear();
     for (std::size_t k = 0; k < whole; ++k) {
       const char* record = block.get() + k * size;
       if (record[0] != '*')
-        sink.take_record(record);
+        live.push_back(record);
     }
+    sink.take_records(live);
     if (whole < count)
       break;
     left -= count;
@@ -147,14 +145,15 @@ records_status read_records(fieldmend::table_storage& file,
   return records_status::ok;
 }
 
-void record_values::take_record(const char* record) {
+record_values::record_values(const dbf_layout& layout,
+                             std::vector<field_values>& values)
+    : layout_(layout), values_(values) {}
+
+void record_values::take_records(std::span<const char* const> records) {
   for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
-    const dbf_field& field = layout_.fields[i];
-    if (field.kind == field_kind::integer) {
-      if (const auto value = field_integer(record, field))
-        values_[i].add_integer(*value);
-    } else if (field.kind != field_kind::other) {
-      values_[i].add(field_text(record, field));
+    if (!values_[i].settled()) {
+      values_[i].add_dbf_values(records, layout_.fields[i].offset,
+                                layout_.fields[i].length);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,11 +50,11 @@ std::string_view field_text(const char* record, const dbf_field& field);
 std::optional<std::int32_t> field_integer(const char* record,
                                           const dbf_field& field);
 
-// Takes the records that are not deleted.
+// Takes the records that are not deleted, a block at a time.
 class record_sink {
  public:
-  // record: record_length bytes, the deletion flag first.
-  virtual void take_record(const char* record) = 0;
+  // Each record: record_length bytes, the deletion flag first.
+  virtual void take_records(std::span<const char* const> records) = 0;
 
  protected:
   ~record_sink() = default;
@@ -66,13 +67,12 @@ enum class records_status { ok, read_failed, no_memory };
 records_status read_records(fieldmend::table_storage& file,
                             const dbf_layout& layout, record_sink& sink);
 
-// Feeds each record's values to the field_values of its fields.
+// Feeds the records' values to the field_values of their fields.
 class record_values final : public record_sink {
  public:
   // values: one per field of layout, in order; both must outlive this.
-  record_values(const dbf_layout& layout, std::vector<field_values>& values)
-      : layout_(layout), values_(values) {}
-  void take_record(const char* record) override;
+  record_values(const dbf_layout& layout, std::vector<field_values>& values);
+  void take_records(std::span<const char* const> records) override;
 
  private:
   const dbf_layout& layout_;

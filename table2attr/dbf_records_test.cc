@@ -30,8 +30,9 @@ void load(const std::string& bytes, loaded& into) {
 class record_list final : public record_sink {
  public:
   explicit record_list(std::size_t size) : size_(size) {}
-  void take_record(const char* record) override {
-    records.emplace_back(record, size_);
+  void take_records(std::span<const char* const> block) override {
+    for (const char* record : block)
+      records.emplace_back(record, size_);
   }
   std::vector<std::string> records;
 

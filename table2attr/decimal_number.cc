@@ -19,53 +19,27 @@ std::size_t digit_run(std::string_view text, std::size_t at) {
   return end - at;
 }
 
-// A number's significant digits, the leading zeros gone: the digits of
-// first, then of second; and the power of ten of the first digit, plus one.
-struct significant_digits {
-  std::string_view first;
-  std::string_view second;
-  std::int64_t magnitude = 0;
-  bool zero = false;
-
-  std::size_t size() const { return first.size() + second.size(); }
-  // Digit k, and the zeros that follow the last.
-  char at(std::size_t k) const {
-    if (k < first.size())
-      return first[k];
-    k -= first.size();
-    return k < second.size() ? second[k] : '0';
-  }
-};
-
-significant_digits significant(const decimal_number& number) {
-  significant_digits digits;
-  const std::size_t whole_zeros = number.whole.find_first_not_of('0');
-  if (whole_zeros != std::string_view::npos) {
-    digits.first = number.whole.substr(whole_zeros);
-    digits.second = number.fraction;
-    digits.magnitude =
-        static_cast<std::int64_t>(digits.first.size()) + number.exponent;
-    return digits;
-  }
-  const std::size_t fraction_zeros = number.fraction.find_first_not_of('0');
-  if (fraction_zeros == std::string_view::npos) {
-    digits.zero = true;
-    return digits;
-  }
-  digits.first = number.fraction.substr(fraction_zeros);
-  digits.magnitude = number.exponent - static_cast<std::int64_t>(fraction_zeros);
-  return digits;
+char digit_at(const decimal_key& key, std::size_t k) {
+  if (k < key.first.size())
+    return key.first[k];
+  k -= key.first.size();
+  return k < key.second.size() ? key.second[k] : '0';
 }
 
 // Compares the sizes of two numbers of the same sign that are not zero.
-int compare_magnitudes(const significant_digits& a,
-                       const significant_digits& b) {
+int compare_magnitudes(const decimal_key& a, const decimal_key& b) {
   if (a.magnitude != b.magnitude)
     return a.magnitude < b.magnitude ? -1 : 1;
-  const std::size_t count = std::max(a.size(), b.size());
-  for (std::size_t k = 0; k < count; ++k) {
-    const char da = a.at(k);
-    const char db = b.at(k);
+  // Most spellings differ within their first part.
+  const std::size_t common = std::min(a.first.size(), b.first.size());
+  const int order = a.first.substr(0, common).compare(b.first.substr(0, common));
+  if (order != 0)
+    return order;
+  const std::size_t count = std::max(a.first.size() + a.second.size(),
+                                     b.first.size() + b.second.size());
+  for (std::size_t k = common; k < count; ++k) {
+    const char da = digit_at(a, k);
+    const char db = digit_at(b, k);
     if (da != db)
       return da < db ? -1 : 1;
   }
@@ -116,20 +90,44 @@ std::optional<decimal_number> read_decimal(std::string_view text) {
   return number;
 }
 
-int compare_decimals(const decimal_number& a, const decimal_number& b) {
-  const significant_digits da = significant(a);
-  const significant_digits db = significant(b);
-  if (da.zero || db.zero) {
-    if (da.zero && db.zero)
+decimal_key key_of(const decimal_number& number) {
+  decimal_key key;
+  key.negative = number.negative;
+  const std::size_t whole_zeros = number.whole.find_first_not_of('0');
+  if (whole_zeros != std::string_view::npos) {
+    key.first = number.whole.substr(whole_zeros);
+    key.second = number.fraction;
+    key.magnitude =
+        static_cast<std::int64_t>(key.first.size()) + number.exponent;
+    return key;
+  }
+  const std::size_t fraction_zeros = number.fraction.find_first_not_of('0');
+  if (fraction_zeros == std::string_view::npos) {
+    key.zero = true;
+    return key;
+  }
+  key.first = number.fraction.substr(fraction_zeros);
+  key.magnitude =
+      number.exponent - static_cast<std::int64_t>(fraction_zeros);
+  return key;
+}
+
+int compare_keys(const decimal_key& a, const decimal_key& b) {
+  if (a.zero || b.zero) {
+    if (a.zero && b.zero)
       return 0;
-    if (da.zero)
+    if (a.zero)
       return b.negative ? 1 : -1;
     return a.negative ? -1 : 1;
   }
   if (a.negative != b.negative)
     return a.negative ? -1 : 1;
-  const int order = compare_magnitudes(da, db);
+  const int order = compare_magnitudes(a, b);
   return a.negative ? -order : order;
+}
+
+int compare_decimals(const decimal_number& a, const decimal_number& b) {
+  return compare_keys(key_of(a), key_of(b));
 }
 
 }  // namespace table2attr
