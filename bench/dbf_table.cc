@@ -24,9 +24,9 @@ struct field {
 };
 
 constexpr field fields[] = {
-    {"NAME", 'C', 20, 0},    {"CLASS", 'C', 4, 0},   {"AREA", 'N', 12, 3},
-    {"LENGTH", 'N', 10, 2},  {"RATIO", 'F', 12, 6},  {"COUNT", 'I', 4, 0},
-    {"SURVEYED", 'D', 8, 0}, {"PAVED", 'L', 1, 0},   {"NOTES", 'M', 10, 0},
+    {"NAME", 'C', 20, 0},    {"CLASS", 'C', 4, 0},  {"AREA", 'N', 12, 3},
+    {"LENGTH", 'N', 10, 2},  {"RATIO", 'F', 12, 6}, {"COUNT", 'I', 4, 0},
+    {"SURVEYED", 'D', 8, 0}, {"PAVED", 'L', 1, 0},  {"NOTES", 'M', 10, 0},
     {"ZONE", 'C', 2, 0},
 };
 
@@ -75,16 +75,16 @@ int main(int argc, char** argv) {
   char record[256];
   for (std::uint32_t i = 0; i < records; ++i) {
     const std::uint32_t mix = i * 2654435761u;
-    const int length = std::snprintf(
-        record, sizeof record, "%c%-20.20s%-4s%12s%10.2f%12.6f",
-        i % 50 == 49 ? '*' : ' ',
-        ("Parcel " + std::to_string(i)).c_str(), classes[mix % 5],
-        i % 7 == 3 ? ""
-                   : (std::to_string(mix % 100000) + "." +
-                      std::to_string(100 + mix % 900).substr(1))
-                         .c_str(),
-        static_cast<double>(mix % 1000000) / 100.0,
-        static_cast<double>(mix % 2000000) / 1000000.0 - 1.0);
+    const int length =
+        std::snprintf(record, sizeof record, "%c%-20.20s%-4s%12s%10.2f%12.6f",
+                      i % 50 == 49 ? '*' : ' ',
+                      ("Parcel " + std::to_string(i)).c_str(), classes[mix % 5],
+                      i % 7 == 3 ? ""
+                                 : (std::to_string(mix % 100000) + "." +
+                                    std::to_string(100 + mix % 900).substr(1))
+                                       .c_str(),
+                      static_cast<double>(mix % 1000000) / 100.0,
+                      static_cast<double>(mix % 2000000) / 1000000.0 - 1.0);
     std::string rest(record, static_cast<std::size_t>(length));
     put_le(rest, mix % 200000 - 100000, 4);
     char date[16];

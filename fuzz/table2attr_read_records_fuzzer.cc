@@ -106,10 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   description.label = "table";
   for (std::size_t i = 0; i < values.size(); ++i) {
     const table2attr::dbf_field& field = layout->fields[i];
-    table2attr::attribute_domains domains = values[i].domains(
-        field.kind == table2attr::field_kind::number
-            ? table2attr::decimal_resolution(field.decimals)
-            : std::string());
+    table2attr::attribute_domains domains =
+        values[i].domains(field.kind == table2attr::field_kind::number
+                              ? table2attr::decimal_resolution(field.decimals)
+                              : std::string());
     if (domains.values.size() > max_values &&
         field.kind != table2attr::field_kind::logical) {
       std::abort();
@@ -124,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   kit::block_writer warnings_out(&warnings);
   table2attr::write_text_description(description, text_out,
                                      fieldmend::name_display::escaped);
-  table2attr::write_xml_description(description, "table", xml_out,
-                                    warnings_out,
+  table2attr::write_xml_description(description, "table", xml_out, warnings_out,
                                     fieldmend::name_display::as_stored,
                                     fieldmend::name_display::as_stored);
   text_out.flush();

@@ -131,8 +131,7 @@ class csv_scan {
   }
 
   bool take_separator(const char* stop) {
-    ended_at_line_end_ =
-        *stop == '\n' || (*stop == '\r' && stop[1] != '\0');
+    ended_at_line_end_ = *stop == '\n' || (*stop == '\r' && stop[1] != '\0');
     switch (*stop) {
       case ',':
         pos_ = stop + 1;

@@ -37,8 +37,8 @@ bool names_csv(std::string_view path) {
 void read_code_list(char* text, bool csv, char line_break, code_list& list) {
   list_filler filler(list);
   if (csv) {
-    list2domain::read_csv_list(
-        text, {.columns = {}, .line_break = line_break}, filler);
+    list2domain::read_csv_list(text, {.columns = {}, .line_break = line_break},
+                               filler);
   } else {
     list2domain::read_domain_list(text, '\t', filler);
   }
@@ -52,7 +52,8 @@ code_list_result load_code_list(char line_break, code_list& list) {
     return {file.status};
   const bool csv = names_csv(list.path);
   if (csv) {
-    const std::size_t open_line = list2domain::find_unclosed_quote(file.text.get());
+    const std::size_t open_line =
+        list2domain::find_unclosed_quote(file.text.get());
     if (open_line != 0)
       return {kit::load_status::ok, open_line};
   }

@@ -140,8 +140,7 @@ int scan(int argc, char** argv, command_line& command) {
         break;
     }
     if (attached) {
-      take_value(command, option->id,
-                 argument.substr(argument.find('=') + 1));
+      take_value(command, option->id, argument.substr(argument.find('=') + 1));
     } else if (i + 1 < argc) {
       take_value(command, option->id, argv[++i]);
     } else {

@@ -57,9 +57,8 @@ std::string_view trim_blanks(std::string_view cell) {
   return cell;
 }
 
-csv_table_result read_csv_table(fieldmend::table_storage& file,
-                                char line_break, csv_table_sink& sink,
-                                std::size_t piece_size) {
+csv_table_result read_csv_table(fieldmend::table_storage& file, char line_break,
+                                csv_table_sink& sink, std::size_t piece_size) {
   std::size_t capacity = piece_size;
   std::unique_ptr<char[]> buffer = buffer_of(capacity);
   if (buffer == nullptr)

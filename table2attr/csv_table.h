@@ -48,8 +48,8 @@ class csv_table_sink {
 // Reads the CSV table of file in pieces of piece_size bytes, or longer
 // where a record is longer. line_break is what a line break inside a
 // quoted cell becomes.
-csv_table_result read_csv_table(fieldmend::table_storage& file,
-                                char line_break, csv_table_sink& sink,
+csv_table_result read_csv_table(fieldmend::table_storage& file, char line_break,
+                                csv_table_sink& sink,
                                 std::size_t piece_size = std::size_t{1} << 18);
 
 // Feeds each record's cells to the field_values of their columns.

@@ -82,7 +82,10 @@ TEST(ReadCsvTable, EndsAndFailures) {
   EXPECT_EQ(open.result.status, csv_status::unclosed_quote);
   EXPECT_EQ(open.result.open_line, 3u);
   // A NUL byte ends the table, as it ends list2domain's text.
-  const read_outcome nul = read_in_pieces(std::string("A\n1\n\0" "2\n", 7), 2);
+  const read_outcome nul = read_in_pieces(std::string("A\n1\n\0"
+                                                      "2\n",
+                                                      7),
+                                          2);
   EXPECT_EQ(nul.result.status, csv_status::ok);
   EXPECT_EQ(nul.seen.records, (std::vector<std::vector<std::string>>{{"1"}}));
 

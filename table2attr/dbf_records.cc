@@ -44,8 +44,6 @@ field_kind kind_of(char type, std::size_t length, bool wide) {
   }
 }
 
-
-
 }  // namespace
 
 std::optional<dbf_layout> read_layout(const fieldmend::field_table& table) {
@@ -99,10 +97,9 @@ std::string_view field_text(const char* record, const dbf_field& field) {
 std::optional<std::int32_t> field_integer(const char* record,
                                           const dbf_field& field) {
   const char* bytes = record + field.offset;
-  const std::uint32_t value = byte_at(bytes, 0) | byte_at(bytes, 1) << 8 |
-                              byte_at(bytes, 2) << 16 |
-                              static_cast<std::uint32_t>(byte_at(bytes, 3))
-                                  << 24;
+  const std::uint32_t value =
+      byte_at(bytes, 0) | byte_at(bytes, 1) << 8 | byte_at(bytes, 2) << 16 |
+      static_cast<std::uint32_t>(byte_at(bytes, 3)) << 24;
   if (value == 0)
     return std::nullopt;
   return static_cast<std::int32_t>(value);
@@ -114,7 +111,8 @@ records_status read_records(fieldmend::table_storage& file,
   if (size == 0 || layout.record_count == 0)
     return records_status::ok;
   const std::size_t per_block = std::max<std::size_t>(1, block_bytes / size);
-  const std::unique_ptr<char[]> block(new (std::nothrow) char[per_block * size]);
+  const std::unique_ptr<char[]> block(
+      new (std::nothrow) char[per_block * size]);
   if (block == nullptr)
     return records_status::no_memory;
   std::vector<const char*> live;

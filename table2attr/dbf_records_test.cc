@@ -125,8 +125,7 @@ TEST(FieldText, TrimsBlanksAndNulsAtBothEnds) {
   field.offset = 1;
   field.length = 8;
   EXPECT_EQ(field_text("* \0a b\0 \0x", field), std::string_view("a b", 3));
-  EXPECT_EQ(field_text(std::string(" \0\0\0\0 \0 \0 ", 10).c_str(), field),
-            "");
+  EXPECT_EQ(field_text(std::string(" \0\0\0\0 \0 \0 ", 10).c_str(), field), "");
   field.length = 4;
   EXPECT_EQ(field_integer("\x01\xFF\xFF\xFF\xFF", field), -1);
   EXPECT_EQ(field_integer("\x01\x02\x01\x00\x00", field), 258);

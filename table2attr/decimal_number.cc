@@ -32,7 +32,8 @@ int compare_magnitudes(const decimal_key& a, const decimal_key& b) {
     return a.magnitude < b.magnitude ? -1 : 1;
   // Most spellings differ within their first part.
   const std::size_t common = std::min(a.first.size(), b.first.size());
-  const int order = a.first.substr(0, common).compare(b.first.substr(0, common));
+  const int order =
+      a.first.substr(0, common).compare(b.first.substr(0, common));
   if (order != 0)
     return order;
   const std::size_t count = std::max(a.first.size() + a.second.size(),
@@ -107,8 +108,7 @@ decimal_key key_of(const decimal_number& number) {
     return key;
   }
   key.first = number.fraction.substr(fraction_zeros);
-  key.magnitude =
-      number.exponent - static_cast<std::int64_t>(fraction_zeros);
+  key.magnitude = number.exponent - static_cast<std::int64_t>(fraction_zeros);
   return key;
 }
 

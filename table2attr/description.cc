@@ -12,8 +12,7 @@ constexpr std::string_view unknown = "Unknown";
 // The wording metadata authors use for definitions of their own making.
 constexpr std::string_view producer_defined = "Producer defined";
 
-std::string_view or_default(std::string_view text,
-                            std::string_view if_blank) {
+std::string_view or_default(std::string_view text, std::string_view if_blank) {
   return kit::trim_space(text).empty() ? if_blank : text;
 }
 
@@ -142,19 +141,18 @@ void write_xml_description(const table_description& table,
                            fieldmend::name_display out_display,
                            fieldmend::name_display warnings_display) {
   xml_texts texts(warnings, out_display, warnings_display);
-  const std::string source =
-      texts.text(table.definition_source, producer_defined,
-                 "the --definition-source text", "the --definition-source text");
+  const std::string source = texts.text(
+      table.definition_source, producer_defined, "the --definition-source text",
+      "the --definition-source text");
   std::string element;
   kit::xml_writer xml(&element);
   xml.open("detailed");
   xml.open("enttyp");
-  xml.element("enttypl", texts.text(table.label, unknown, table_path,
-                                    "the table's name"));
-  xml.element("enttypd",
-              texts.text(table.definition, unknown,
-                         "the --entity-definition text",
-                         "the --entity-definition text"));
+  xml.element("enttypl",
+              texts.text(table.label, unknown, table_path, "the table's name"));
+  xml.element("enttypd", texts.text(table.definition, unknown,
+                                    "the --entity-definition text",
+                                    "the --entity-definition text"));
   xml.element("enttypds", source);
   xml.close();
   out.write(element);
@@ -176,8 +174,7 @@ void write_xml_description(const table_description& table,
       xml.open("attrdomv");
       xml.open("edom");
       xml.element("edomv", texts.text(value.value, unknown, from, where));
-      xml.element("edomvd",
-                  texts.text(value.definition, unknown, from, where));
+      xml.element("edomvd", texts.text(value.definition, unknown, from, where));
       xml.element("edomvds", texts.text(value.source, source, from, where));
       xml.close();
       xml.close();
@@ -185,10 +182,10 @@ void write_xml_description(const table_description& table,
     if (domains.range) {
       xml.open("attrdomv");
       xml.open("rdom");
-      xml.element("rdommin",
-                  texts.text(domains.range->minimum, unknown, table_path, where));
-      xml.element("rdommax",
-                  texts.text(domains.range->maximum, unknown, table_path, where));
+      xml.element("rdommin", texts.text(domains.range->minimum, unknown,
+                                        table_path, where));
+      xml.element("rdommax", texts.text(domains.range->maximum, unknown,
+                                        table_path, where));
       if (!domains.range->resolution.empty())
         xml.element("attrmres", domains.range->resolution);
       xml.close();

@@ -232,7 +232,8 @@ void field_values::add_dbf_values(std::span<const char* const> records,
   };
   if (kind_ == field_kind::integer) {
     for (const char* record : records) {
-      const auto* bytes = reinterpret_cast<const unsigned char*>(record) + offset;
+      const auto* bytes =
+          reinterpret_cast<const unsigned char*>(record) + offset;
       const std::uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
                                   static_cast<std::uint32_t>(bytes[3]) << 24;
       // Four NUL bytes are a blank.

@@ -134,8 +134,8 @@ class field_values {
   // as a DBF table stores them: trimmed, or for an integer field decoded.
   // One loop per kind of field, so that a table's millions of values each
   // cost a few steps.
-  void add_dbf_values(std::span<const char* const> records,
-                      std::size_t offset, std::size_t length);
+  void add_dbf_values(std::span<const char* const> records, std::size_t offset,
+                      std::size_t length);
 
   // True when no further value can change the domains: a text field that
   // already holds too many values to enumerate, or a field of no domain.
@@ -160,8 +160,8 @@ class field_values {
   // greatest, which a quick look can tell for the common spellings.
   bool inside_bounds(std::string_view value) const;
   bool inside_bounds(const plain_decimal& value) const;
-  void add_dbf_numbers(std::span<const char* const> records,
-                       std::size_t offset, std::size_t length);
+  void add_dbf_numbers(std::span<const char* const> records, std::size_t offset,
+                       std::size_t length);
   void add_number(const decimal_number& number, std::string_view text);
   void add_date(std::string_view value);
 

@@ -59,7 +59,8 @@ TEST(FieldValues, ColumnOfNumbersThenText) {
 
 TEST(FieldValues, DatesIntegersAndTruthValues) {
   field_values dates(field_kind::date, 0);
-  for (const char* value : {"20010406", "2001", "1999123", "19991231", "2001-04-06"})
+  for (const char* value :
+       {"20010406", "2001", "1999123", "19991231", "2001-04-06"})
     dates.add(value);
   ASSERT_TRUE(dates.domains({}).range.has_value());
   EXPECT_EQ(dates.domains({}).range->minimum, "19991231");

@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
   // streams lead to one file it stands before the output still held.
   err.set_interactive(true);
   const fieldmend::name_display err_display = fieldmend::display_for(stderr);
-  const std::string name =
-      table2attr::shown(program.name(), err_display);
+  const std::string name = table2attr::shown(program.name(), err_display);
   switch (command.action) {
     case table2attr::command_action::help:
       table2attr::write_help(out, program.name());

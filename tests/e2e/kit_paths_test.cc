@@ -96,10 +96,14 @@ TEST(KitPaths, NamesWithBlanksAndNonAsciiCharacters) {
       // The entity's label is the table's name as it stands.
       {"table2attr",
        {.label = "table2attr",
-        .args = {folder + "/Stra\xC3\x9F" "en \xE5\x9C\xB0.csv"},
-        .files = {{folder + "/Stra\xC3\x9F" "en \xE5\x9C\xB0.csv", "Name\nA\n"}},
+        .args = {folder + "/Stra\xC3\x9F"
+                          "en \xE5\x9C\xB0.csv"},
+        .files = {{folder + "/Stra\xC3\x9F"
+                            "en \xE5\x9C\xB0.csv",
+                   "Name\nA\n"}},
         .out = "Detailed_Description:\n  Entity_Type:\n"
-               "    Entity_Type_Label: Stra\xC3\x9F" "en \xE5\x9C\xB0\n"
+               "    Entity_Type_Label: Stra\xC3\x9F"
+               "en \xE5\x9C\xB0\n"
                "    Entity_Type_Definition: Unknown\n"
                "    Entity_Type_Definition_Source: Producer defined\n"
                "  Attribute:\n    Attribute_Label: Name\n"

@@ -18,8 +18,8 @@ std::string entity(std::string_view label,
                    std::string_view definition = "Unknown",
                    std::string_view source = "Producer defined") {
   return "Detailed_Description:\n  Entity_Type:\n    Entity_Type_Label: " +
-         std::string(label) + "\n    Entity_Type_Definition: " +
-         std::string(definition) +
+         std::string(label) +
+         "\n    Entity_Type_Definition: " + std::string(definition) +
          "\n    Entity_Type_Definition_Source: " + std::string(source) + "\n";
 }
 
@@ -36,8 +36,7 @@ std::string edom(std::string_view value,
                  std::string_view source = "Producer defined") {
   return "    Attribute_Domain_Values:\n      Enumerated_Domain:\n"
          "        Enumerated_Domain_Value: " +
-         std::string(value) +
-         "\n        Enumerated_Domain_Value_Definition: " +
+         std::string(value) + "\n        Enumerated_Domain_Value_Definition: " +
          std::string(definition) +
          "\n        Enumerated_Domain_Value_Definition_Source: " +
          std::string(source) + "\n";
@@ -48,11 +47,12 @@ std::string rdom(std::string_view minimum, std::string_view maximum,
   std::string text =
       "    Attribute_Domain_Values:\n      Range_Domain:\n"
       "        Range_Domain_Minimum: " +
-      std::string(minimum) + "\n        Range_Domain_Maximum: " +
-      std::string(maximum) + "\n";
+      std::string(minimum) +
+      "\n        Range_Domain_Maximum: " + std::string(maximum) + "\n";
   if (!resolution.empty()) {
-    text += "        Attribute_Measurement_Resolution: " +
-            std::string(resolution) + "\n";
+    text +=
+        "        Attribute_Measurement_Resolution: " + std::string(resolution) +
+        "\n";
   }
   return text;
 }
@@ -67,9 +67,9 @@ const std::string usage =
 // A table of every kind of field, with deleted, blank and unreadable
 // values: the deleted record's values must show nowhere.
 const std::vector<dbf_column> parcel_fields = {
-    {"CLASS", 'C', 3, 0},    {"AREA", 'N', 8, 2},  {"RATIO", 'F', 10, 4},
-    {"COUNT", 'I', 4, 0},    {"SURVEYED", 'D', 8, 0}, {"PAVED", 'L', 1, 0},
-    {"NOTES", 'M', 10, 0},   {"EMPTY", 'C', 5, 0},
+    {"CLASS", 'C', 3, 0},  {"AREA", 'N', 8, 2},     {"RATIO", 'F', 10, 4},
+    {"COUNT", 'I', 4, 0},  {"SURVEYED", 'D', 8, 0}, {"PAVED", 'L', 1, 0},
+    {"NOTES", 'M', 10, 0}, {"EMPTY", 'C', 5, 0},
 };
 
 std::string parcel(char flag, std::string_view class_code,
@@ -98,15 +98,14 @@ const std::string parcels_description =
     entity("parcels") + attribute("CLASS") + edom("A") + edom("B") +
     attribute("AREA") + rdom("0.50", "12.25", "0.01") + attribute("RATIO") +
     rdom("-2.5000", "0.5000", "0.0001") + attribute("COUNT") +
-    rdom("-3", "7", "1") + attribute("SURVEYED") + rdom("19991231", "20010406") +
-    attribute("PAVED") + edom("T", "True") + edom("N", "False") +
-    edom("?", "Not set") + attribute("NOTES") + udom + attribute("EMPTY") +
-    udom;
+    rdom("-3", "7", "1") + attribute("SURVEYED") +
+    rdom("19991231", "20010406") + attribute("PAVED") + edom("T", "True") +
+    edom("N", "False") + edom("?", "Not set") + attribute("NOTES") + udom +
+    attribute("EMPTY") + udom;
 
 // Three codes, one of them twice, and a logical field beside them.
-const std::string codes = dbf_table(
-    {{"CODE", 'C', 2, 0}, {"FLAG", 'L', 1, 0}},
-    {" A F", " B Y", " A ?", " D  "});
+const std::string codes = dbf_table({{"CODE", 'C', 2, 0}, {"FLAG", 'L', 1, 0}},
+                                    {" A F", " B Y", " A ?", " D  "});
 
 cli_case dbf(std::string label, std::vector<std::string> args,
              std::string table, std::string out, std::string err = {}) {
@@ -180,8 +179,9 @@ TEST(Table2attrCli, CodeLists) {
        .args = {"--domains=FLAG=flags.csv", "--domains", "CODE=codes.csv",
                 "t.dbf"},
        .files = {{"t.dbf", codes},
-                 {"codes.csv", "D,\"Dirt, unpaved\",\nB,Boulevard,Atlas\n"
-                               "A,Arterial,\n"},
+                 {"codes.csv",
+                  "D,\"Dirt, unpaved\",\nB,Boulevard,Atlas\n"
+                  "A,Arterial,\n"},
                  {"flags.csv", "Y,Yes\n"}},
        .out = entity("t") + attribute("CODE") + edom("D", "Dirt, unpaved") +
               edom("B", "Boulevard", "Atlas") + edom("A", "Arterial") +
@@ -205,8 +205,8 @@ TEST(Table2attrCli, CsvTables) {
                   "Loam\r\n"}},
        .out = entity("soils") + attribute("Name") + edom("Clay") +
               edom("Loam") + edom("Sand") + edom("Silt") + attribute("Depth") +
-              rdom("-2e1", "1.5") + attribute("Code") + edom("10") +
-              edom("A") + edom("B") + attribute("Empty") + udom},
+              rdom("-2e1", "1.5") + attribute("Code") + edom("10") + edom("A") +
+              edom("B") + attribute("Empty") + udom},
       {.label = "a line break inside a quoted cell becomes a blank",
        .args = {"t.csv"},
        .files = {{"t.csv", "Note\n\"two\nlines\"\n"}},
@@ -354,8 +354,7 @@ TEST(Table2attrCli, CommandLines) {
   const run_result help = dir.run("table2attr", {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_TRUE(
-      help.out.starts_with(dir.expected_stream(usage, "table2attr")))
+  EXPECT_TRUE(help.out.starts_with(dir.expected_stream(usage, "table2attr")))
       << help.out;
   const std::string help_text = from_text_stream(help.out);
   for (const std::string_view option :

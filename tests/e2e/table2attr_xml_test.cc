@@ -58,19 +58,19 @@ const std::string udom =
     "    <attrdomv>\n      <udom>Unknown</udom>\n    </attrdomv>\n";
 
 std::vector<cli_case> xml_cases() {
-  const std::string types = dbf_table(
-      {{"CLASS", 'C', 5, 0},
-       {"AREA", 'N', 8, 2},
-       {"COUNT", 'I', 4, 0},
-       {"SURVEYED", 'D', 8, 0},
-       {"PAVED", 'L', 1, 0},
-       {"NOTES", 'M', 10, 0}},
-      {" A<B> " + dbf_cell("1.5", 8, true) + dbf_integer(-2) + "20010406" +
-           "F" + dbf_cell("1", 10, true),
-       " B&C  " + dbf_cell("-0.25", 8, true) + dbf_integer(40000) + "19991231" +
-           "y" + dbf_cell("", 10),
-       "*Z    " + dbf_cell("99", 8, true) + dbf_integer(9) + "20990101" + "T" +
-           dbf_cell("", 10)});
+  const std::string types =
+      dbf_table({{"CLASS", 'C', 5, 0},
+                 {"AREA", 'N', 8, 2},
+                 {"COUNT", 'I', 4, 0},
+                 {"SURVEYED", 'D', 8, 0},
+                 {"PAVED", 'L', 1, 0},
+                 {"NOTES", 'M', 10, 0}},
+                {" A<B> " + dbf_cell("1.5", 8, true) + dbf_integer(-2) +
+                     "20010406" + "F" + dbf_cell("1", 10, true),
+                 " B&C  " + dbf_cell("-0.25", 8, true) + dbf_integer(40000) +
+                     "19991231" + "y" + dbf_cell("", 10),
+                 "*Z    " + dbf_cell("99", 8, true) + dbf_integer(9) +
+                     "20990101" + "T" + dbf_cell("", 10)});
   const std::string types_attrs =
       attr("CLASS", edom("A&lt;B&gt;") + edom("B&amp;C")) +
       attr("AREA", rdom("-0.25", "1.5", "0.01")) +
@@ -94,11 +94,12 @@ std::vector<cli_case> xml_cases() {
                        "Roads &amp; paths", "&lt;survey&gt;")},
       {.label = "Windows-1252 and control bytes, a note and a warning",
        .args = {"--xml", "t.dbf"},
-       .files = {{"t.dbf", dbf_table({{"NAME", 'C', 4, 0}, {"N\x01", 'C', 1, 0}},
-                                     {" caf\xE9 ", " a\x1b   "})}},
-       .out = detailed("t", attr("NAME", edom("a\xEF\xBF\xBD") +
-                                             edom("caf\xC3\xA9")) +
-                                attr("N\xEF\xBF\xBD", udom)),
+       .files = {{"t.dbf",
+                  dbf_table({{"NAME", 'C', 4, 0}, {"N\x01", 'C', 1, 0}},
+                            {" caf\xE9 ", " a\x1b   "})}},
+       .out = detailed(
+           "t", attr("NAME", edom("a\xEF\xBF\xBD") + edom("caf\xC3\xA9")) +
+                    attr("N\xEF\xBF\xBD", udom)),
        .err = "Warning: field NAME holds characters that XML cannot hold; "
               "each became U+FFFD\n"
               "Note: t.dbf is not all UTF-8; its other bytes were read as "
@@ -114,8 +115,9 @@ std::vector<cli_case> xml_cases() {
        .err = "Warning: CODE value \"B\" is not in codes.txt\n"},
       {.label = "CSV: numbers, text, a quoted line break kept",
        .args = {"--xml", "t.csv"},
-       .files = {{"t.csv", "Depth,Note,Blank\n1e2,\"two\r\nlines\",\n"
-                           "-3,one,\n"}},
+       .files = {{"t.csv",
+                  "Depth,Note,Blank\n1e2,\"two\r\nlines\",\n"
+                  "-3,one,\n"}},
        .out = detailed("t", attr("Depth", rdom("-3", "1e2")) +
                                 attr("Note", edom("one") + edom("two\nlines")) +
                                 attr("Blank", udom))},
@@ -133,8 +135,8 @@ TEST(Table2attrXml, Elements) {
   // The expected elements are valid themselves, so the output that equals
   // them is too.
   const scratch_dir dir("table2attr xml schema");
-  EXPECT_EQ(fgdc_schema_failures(dir, elements_of_cases(cases, "</detailed>\n")),
-            "");
+  EXPECT_EQ(
+      fgdc_schema_failures(dir, elements_of_cases(cases, "</detailed>\n")), "");
 }
 
 std::size_t count_of(const std::string& text, std::string_view what) {
@@ -185,7 +187,8 @@ TEST(Table2attrXml, EveryRealTableIsValid) {
     ASSERT_EQ(xml.status, 0) << xml.err;
     const std::string text_out = from_text_stream(text.out);
     const std::string xml_out = from_text_stream(xml.out);
-    EXPECT_EQ(count_of(xml_out, "<attr>"), count_of(text_out, "  Attribute:\n"));
+    EXPECT_EQ(count_of(xml_out, "<attr>"),
+              count_of(text_out, "  Attribute:\n"));
     EXPECT_GT(count_of(xml_out, "<attr>"), 0u);
     EXPECT_EQ(count_of(xml_out, "<attrdomv>"),
               count_of(text_out, "Attribute_Domain_Values:\n"));
