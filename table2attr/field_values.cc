@@ -234,8 +234,10 @@ void field_values::add_dbf_values(std::span<const char* const> records,
     for (const char* record : records) {
       const auto* bytes =
           reinterpret_cast<const unsigned char*>(record) + offset;
-      const std::uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                  static_cast<std::uint32_t>(bytes[3]) << 24;
+      const std::uint32_t value = std::uint32_t{bytes[0]} |
+                                  std::uint32_t{bytes[1]} << 8 |
+                                  std::uint32_t{bytes[2]} << 16 |
+                                  std::uint32_t{bytes[3]} << 24;
       // Four NUL bytes are a blank.
       if (value != 0)
         add_integer(static_cast<std::int32_t>(value));
@@ -250,7 +252,9 @@ void field_values::add_dbf_values(std::span<const char* const> records,
     case field_kind::text:
       each_value([&](std::string_view value) {
         has_value_ = true;
-        add_distinct(value);
+        const std::uint64_t key = short_text_cache::key_of(value);
+        if (key == 0 || !seen_.contains(key))
+          add_distinct(value);
       });
       return;
     case field_kind::number:
@@ -258,8 +262,20 @@ void field_values::add_dbf_values(std::span<const char* const> records,
       return;
     case field_kind::date:
       each_value([&](std::string_view value) {
-        if (is_date(value))
-          add_date(value);
+        if (value.size() != 8)
+          return;
+        // Eight digits in one pass, packed as add_date packs them.
+        std::uint64_t date = 0;
+        for (const char c : value) {
+          if (!kit::is_digit(c))
+            return;
+          date = date << 8 | static_cast<unsigned char>(c);
+        }
+        if (!has_value_ || date < least_date_)
+          least_date_ = date;
+        if (!has_value_ || date > greatest_date_)
+          greatest_date_ = date;
+        has_value_ = true;
       });
       return;
     case field_kind::logical:

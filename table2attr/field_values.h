@@ -142,6 +142,7 @@ class field_values {
   bool settled() const {
     return list_ == nullptr &&
            (kind_ == field_kind::other ||
+            (kind_ == field_kind::logical && truth_values_.all()) ||
             ((kind_ == field_kind::text ||
               (kind_ == field_kind::column && !all_numbers_)) &&
              distinct_.size() > max_values_));

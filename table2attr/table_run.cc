@@ -209,6 +209,7 @@ std::optional<std::vector<field_head>> read_csv(
   if (!gathered.every_field_found(names, io))
     return std::nullopt;
   std::vector<field_head> heads;
+  heads.reserve(names.size());
   for (const std::string& name : names)
     heads.push_back({name, {}});
   return heads;
