@@ -6,9 +6,7 @@
 
 namespace kit {
 
-std::string_view kit_version() {
-  return KIT_VERSION;
-}
+std::string_view kit_version() { return KIT_VERSION; }
 
 void write_version(block_writer& out, std::string_view own_name) {
   out.write(own_name);

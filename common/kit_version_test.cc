@@ -32,8 +32,8 @@ TEST(KitVersion, LineNamesTheProgramAndTheKit) {
     write_version(out, "list2domain");
     out.flush();
   }
-  EXPECT_EQ(sink, "list2domain (csdgm-kit) " + std::string(kit_version()) +
-                      "\n");
+  EXPECT_EQ(sink,
+            "list2domain (csdgm-kit) " + std::string(kit_version()) + "\n");
 }
 
 }  // namespace

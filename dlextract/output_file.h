@@ -2,14 +2,12 @@
 // extraction is complete.
 //
 // The extracted bytes stay owned by the caller; these operations only pass
-// them to the file. As a rule the bytes go into a new temporary file beside
-// the output name, which is flushed to the disk and then renamed over the
-// name, so the name holds either the earlier file or the whole new result,
-// a crash of the machine included; where the system allows, that file has no
-// name until its bytes are on the disk, so a killed run leaves nothing
-// behind. Where a rename would lose what the earlier file had (its other
-// names, its owner, a mount on it, a folder that takes no new files), the
-// bytes are written over the earlier file in place instead.
+// them to the file. The bytes go into a new file beside the output name,
+// which is flushed to the disk and then renamed over the name, so the name
+// holds either the earlier file or the whole new result, a crash of the
+// machine included. Where the system allows, that file has no name until it
+// is flushed, so a killed run leaves nothing behind. Being a new file, the
+// output parts from any other name the earlier file had.
 #ifndef DLEXTRACT_OUTPUT_FILE_H_
 #define DLEXTRACT_OUTPUT_FILE_H_
 
@@ -28,11 +26,10 @@ bool write_all(int fd, std::string_view bytes);
 enum class save_status {
   ok,
   // Nothing was written: the name holds a directory, FIFO, device or
-  // socket, or a write-protected file, or the folder refuses the file.
+  // socket, or a write-protected file, or the folder refuses new files.
   cannot_create,
-  // Writing, flushing or renaming failed. A replacement by rename leaves
-  // the earlier file as it was, unless only the flush of the folder failed;
-  // a write in place may have changed it.
+  // Writing, flushing or renaming failed. The earlier file is as it was,
+  // unless only the flush of the folder after the rename failed.
   cannot_write,
 };
 
@@ -42,10 +39,11 @@ struct save_result {
   std::string reason{};
 };
 
-// Makes the file called name hold exactly bytes, following the rules above.
-// An earlier file's permissions are kept; a new file gets those a newly
-// created file gets. A symbolic link at name is replaced itself; its target
-// is never written.
+// Makes the file called name hold exactly bytes, as above. The new file
+// gets the earlier file's permissions and, where this user may give them,
+// its owner and group; without an earlier file, those a newly created file
+// gets. A symbolic link at name is replaced itself; its target is never
+// written.
 save_result save_output(const char* name, std::string_view bytes);
 
 }  // namespace dlextract

@@ -10,6 +10,7 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,7 +188,8 @@ save_status save_unprivileged(const fs::path& name, std::string_view bytes) {
     return save_output(name.c_str(), bytes).status;
   const pid_t child = fork();
   if (child == 0) {
-    if (setgid(nobody) != 0 || setuid(nobody) != 0)
+    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
+        setuid(nobody) != 0)
       _exit(100);
     _exit(static_cast<int>(save_output(name.c_str(), bytes).status));
   }
@@ -209,83 +211,82 @@ TEST_F(OutputFile, KeepsAWriteProtectedFile) {
   EXPECT_EQ(names(), std::set<std::string>{"kept.out"});
 }
 
-// Where a rename would part the output from what the earlier file had, the
-// new bytes go into that file itself: the same file (device and inode) holds
-// them afterwards, with its owner, group and mode.
-struct in_place_case {
+// Who the new file belongs to afterwards: the earlier file's owner (or
+// group), or the user who saved.
+enum class holder { earlier, saver };
+
+// The output is always a new file: it takes over the earlier file's owner,
+// group and mode where the saver may give them, and never opens the text to
+// a group the earlier file was not open to. Where the folder refuses the new
+// file or its rename, the earlier file stays as it was.
+struct earlier_file_case {
   const char* label;
   // Sets up the folder and the earlier page.out; returns why the case
   // cannot be made here, or nullptr.
   std::function<const char*(const fs::path& dir)> prepare;
   bool unprivileged;
-  bool in_place;
-  std::set<std::string> names;
+  save_status status;
+  holder owner;
+  holder group;
+  mode_t mode;  // of page.out afterwards
 };
 
-TEST_F(OutputFile, WritesInPlaceWhereARenameWouldLoseSomething) {
+TEST_F(OutputFile, ANewFileTakesOverWhatTheEarlierOneHad) {
   if (!scratch_.reachable())
     GTEST_SKIP() << "no folder that the unprivileged user may enter";
   const bool root = geteuid() == 0;
-  // The file a run as the unprivileged user finds as its own.
-  const auto own_file = [root](const fs::path& file) {
+  const char* only_root = "only root can give a file to another user";
+  // Writes the earlier page.out with its owner, group and mode.
+  const auto earlier = [root](const fs::path& file, uid_t uid, gid_t gid,
+                              mode_t mode) {
     std::ofstream(file, std::ios::binary) << "an earlier and longer output";
-    return !root || chown(file.c_str(), nobody, nobody) == 0;
+    return (!root || chown(file.c_str(), uid, gid) == 0) &&
+           chmod(file.c_str(), mode) == 0;
   };
-  const std::vector<in_place_case> cases = {
-      {"a second link",
+  const std::vector<earlier_file_case> cases = {
+      {"a second link: parted, the other name keeps the earlier text",
        [&](const fs::path& d) -> const char* {
-         own_file(d / "page.out");
+         earlier(d / "page.out", 0, 0, 0640);
          fs::create_hard_link(d / "page.out", d / "second name");
          return nullptr;
        },
-       false,
-       true,
-       {"page.out", "second name"}},
+       false, save_status::ok, holder::earlier, holder::earlier, 0640},
+      {"another user's file, saved by root: its owner and group kept",
+       [&](const fs::path& d) -> const char* {
+         return root && earlier(d / "page.out", nobody, nobody, 0640)
+                    ? nullptr
+                    : only_root;
+       },
+       false, save_status::ok, holder::earlier, holder::earlier, 0640},
+      {"a group the saver is not in: the group's permissions dropped",
+       [&](const fs::path& d) -> const char* {
+         return root && earlier(d / "page.out", nobody, 0, 02664) ? nullptr
+                                                                  : only_root;
+       },
+       true, save_status::ok, holder::earlier, holder::saver, 0604},
+      {"another user's file writable by all: the saver's now",
+       [&](const fs::path& d) -> const char* {
+         return root && earlier(d / "page.out", 0, 0, 04666) ? nullptr
+                                                             : only_root;
+       },
+       true, save_status::ok, holder::saver, holder::saver, 0606},
+      {"the same in a sticky folder, which refuses the rename",
+       [&](const fs::path& d) -> const char* {
+         chmod(d.c_str(), 01777);
+         return root && earlier(d / "page.out", 0, 0, 0666) ? nullptr
+                                                            : only_root;
+       },
+       true, save_status::cannot_write, holder::earlier, holder::earlier, 0666},
       {"a folder that refuses new files",
        [&](const fs::path& d) -> const char* {
-         own_file(d / "page.out");
+         earlier(d / "page.out", nobody, nobody, 0644);
          chmod(d.c_str(), 0555);
          return nullptr;
        },
-       true,
-       true,
-       {"page.out"}},
-      {"another user's file, writable by all, in a sticky folder",
-       [&](const fs::path& d) -> const char* {
-         if (!root)
-           return "only root can give a file to another user";
-         std::ofstream(d / "page.out", std::ios::binary) << "earlier output";
-         chmod((d / "page.out").c_str(), 0666);
-         chmod(d.c_str(), 01777);
-         return nullptr;
-       },
-       true,
-       true,
-       {"page.out"}},
-      {"another user's file, written by root",
-       [&](const fs::path& d) -> const char* {
-         if (!root)
-           return "only root can give a file to another user";
-         own_file(d / "page.out");
-         return nullptr;
-       },
-       false,
-       true,
-       {"page.out"}},
-      {"the user's own file: renamed, its group kept",
-       [&](const fs::path& d) -> const char* {
-         std::ofstream(d / "page.out", std::ios::binary) << "earlier";
-         if (!root)
-           return nullptr;
-         return chown((d / "page.out").c_str(), 0, nobody) == 0
-                    ? nullptr
-                    : "the group cannot be changed";
-       },
-       false,
-       false,
-       {"page.out"}},
+       true, save_status::cannot_create, holder::earlier, holder::earlier,
+       0644},
   };
-  for (const in_place_case& c : cases) {
+  for (const earlier_file_case& c : cases) {
     SCOPED_TRACE(c.label);
     fs::permissions(dir_, fs::perms(0755));
     fs::remove_all(dir_);
@@ -296,19 +297,29 @@ TEST_F(OutputFile, WritesInPlaceWhereARenameWouldLoseSomething) {
       continue;
     }
     const fs::path name = dir_ / "page.out";
+    const std::set<std::string> names_before = names();
     const struct stat before = stat_of(name);
     const save_status status = c.unprivileged
                                    ? save_unprivileged(name, "new")
                                    : save_output(name.c_str(), "new").status;
-    EXPECT_EQ(status, save_status::ok);
+    EXPECT_EQ(status, c.status);
     const struct stat after = stat_of(name);
-    EXPECT_EQ(content(name), "new");
-    EXPECT_EQ(after.st_ino == before.st_ino, c.in_place);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_nlink, before.st_nlink);
-    EXPECT_EQ(names(), c.names);
+    const bool saved = c.status == save_status::ok;
+    EXPECT_EQ(content(name), saved ? "new" : "an earlier and longer output");
+    EXPECT_EQ(after.st_ino == before.st_ino, !saved);
+    EXPECT_EQ(after.st_nlink, saved ? 1u : before.st_nlink);
+    const bool as_nobody = c.unprivileged && root;
+    EXPECT_EQ(after.st_uid, c.owner == holder::earlier ? before.st_uid
+                            : as_nobody                ? nobody
+                                                       : geteuid());
+    EXPECT_EQ(after.st_gid, c.group == holder::earlier ? before.st_gid
+                            : as_nobody                ? nobody
+                                                       : getegid());
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(names(), names_before);
+    if (fs::exists(dir_ / "second name")) {
+      EXPECT_EQ(content(dir_ / "second name"), "an earlier and longer output");
+    }
   }
 }
 

@@ -5,36 +5,116 @@
 namespace fieldmend {
 namespace {
 
-// Walks the arguments the way getopt does: short options may share one
-// argument ("-nr"), and -r takes the rest of its argument or the next one.
+// True when argument is, as a whole, one of the options: --help, --version,
+// or a group of the short options l, n and h, perhaps ended by r and the
+// start of its value.
+bool is_option(std::string_view argument) {
+  if (argument == "--help" || argument == "--version")
+    return true;
+  if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-')
+    return false;
+  for (const char option : argument.substr(1)) {
+    if (option == 'r')
+      return true;
+    if (option != 'l' && option != 'n' && option != 'h')
+      return false;
+  }
+  return true;
+}
+
+// True when an argument before "--" is an option. Only then does an
+// argument that looks like an option have to be one, so that a line that
+// worked with the dialog before options came works the same.
+bool holds_option(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--")
+      return false;
+    if (is_option(argument))
+      return true;
+  }
+  return false;
+}
+
+bool ends_scan(const command_line& command) {
+  return command.mode == run_mode::malformed ||
+         command.mode == run_mode::help || command.mode == run_mode::version;
+}
+
+void fail(command_line& command, command_error error,
+          std::string_view culprit) {
+  command.mode = run_mode::malformed;
+  command.error = error;
+  command.culprit = culprit;
+}
+
+// The option an argument that begins with "-" fails on: the whole of a long
+// one; in a group of short ones, its first letter that is none of them.
+std::string_view unknown_part(std::string_view argument) {
+  if (argument[1] == '-')
+    return argument;
+  std::size_t k = 1;
+  while (k + 1 < argument.size() && is_option(argument.substr(0, k + 1)))
+    ++k;
+  return argument.substr(k, 1);
+}
+
+// Walks the arguments the way getopt does when it permutes them: short
+// options may share one argument ("-nr"), -r takes the rest of its argument
+// or the next one, and an argument that is no option is a table wherever it
+// stands.
 class scanner {
  public:
   scanner(int argc, char** argv) : argc_(argc), argv_(argv) {}
 
-  // Reads the options; command.first_table is the first argument after them.
   void read_options(command_line& command) {
     int i = 1;
-    while (i < argc_ && command.mode != run_mode::malformed &&
-           command.mode != run_mode::help) {
+    while (i < argc_ && !ends_scan(command)) {
       const std::string_view argument = argv_[i];
       if (argument == "--") {
-        ++i;
-        break;
+        add_tables(command, i + 1);
+        return;
       }
-      if (argument.size() < 2 || argument[0] != '-')
-        break;
-      i = read_argument(command, i);
+      if (argument.size() < 2 || argument[0] != '-') {
+        command.tables.push_back(i);
+        ++i;
+      } else {
+        i = read_argument(command, i);
+      }
     }
-    // A process started without even argument 0 has no table either.
-    command.first_table = i < argc_ ? i : argc_;
+  }
+
+  // The command line without options: the table is the first argument, and
+  // the rest is ignored; after a first "--", every argument is a table, of
+  // which the dialog takes the first.
+  void read_table(command_line& command) {
+    if (argc_ < 2)
+      return;
+    const std::string_view first = argv_[1];
+    if (first == "--") {
+      add_tables(command, 2);
+    } else if (first.size() >= 2 && first[0] == '-') {
+      fail(command, command_error::unknown_option, unknown_part(first));
+    } else {
+      command.tables.push_back(1);
+    }
   }
 
  private:
+  void add_tables(command_line& command, int from) const {
+    for (int i = from; i < argc_; ++i)
+      command.tables.push_back(i);
+  }
+
   // Reads the options of argv[i]; returns the index of the next argument.
   int read_argument(command_line& command, int i) {
     const std::string_view argument = argv_[i];
     if (argument == "--help") {
       command.mode = run_mode::help;
+      return i + 1;
+    }
+    if (argument == "--version") {
+      command.mode = run_mode::version;
       return i + 1;
     }
     if (argument[1] == '-') {
@@ -89,21 +169,14 @@ class scanner {
     return i + 1;
   }
 
-  static void fail(command_line& command, command_error error,
-                   std::string_view culprit) {
-    command.mode = run_mode::malformed;
-    command.error = error;
-    command.culprit = culprit;
-  }
-
   int argc_;
   char** argv_;
 };
 
 // The mode of a command line whose options were read without error.
-void settle_mode(command_line& command, int argc) {
+void settle_mode(command_line& command) {
   const bool listing = command.mode == run_mode::list;
-  const bool tables = command.first_table < argc;
+  const bool tables = !command.tables.empty();
   command.error = command_error::none;
   if (listing && !command.renames.empty()) {
     command.error = command_error::list_with_renames;
@@ -127,20 +200,22 @@ void write_option_forms(kit::block_writer& out, std::string_view program_name) {
   out.write(program_name);
   out.write(" -l TABLE...\n   or: ");
   out.write(program_name);
-  out.write(" [-n] -r OLD=NEW [-r OLD=NEW]... TABLE...\n");
+  out.write(" [-n] -r OLD=NEW [-r OLD=NEW]... TABLE...\n   or: ");
+  out.write(program_name);
+  out.write(" -h | --help | --version\n");
 }
 
 void write_option_list(kit::block_writer& out) {
   out.write(
-      "Options (before the tables):\n"
+      "Options (anywhere before --):\n"
       "  -l          list the fields of each table; no dialog, nothing "
       "written\n"
-      "  -r OLD=NEW  rename field OLD (its number or its current name) to "
-      "NEW;\n"
-      "              repeat for more; a table gets all its renames or none\n"
+      "  -r OLD=NEW  rename field OLD (number or name) to NEW; repeat for "
+      "more\n"
       "  -n          with -r: check and report the renames, but write "
       "nothing\n"
       "  -h, --help  show this help\n"
+      "  --version   show the version\n"
       "  --          end of the options, for a table whose name begins with "
       "-\n");
 }
@@ -179,16 +254,20 @@ void write_error_line(kit::block_writer& out, const command_line& command) {
 
 command_line read_command_line(int argc, char** argv) {
   command_line command;
-  scanner(argc, argv).read_options(command);
-  if (command.mode != run_mode::malformed && command.mode != run_mode::help)
-    settle_mode(command, argc);
+  scanner scan(argc, argv);
+  if (holds_option(argc, argv)) {
+    scan.read_options(command);
+  } else {
+    scan.read_table(command);
+  }
+  if (!ends_scan(command))
+    settle_mode(command);
   return command;
 }
 
 std::vector<bool> file_arguments(int argc, char** argv) {
-  const int first_table = read_command_line(argc, argv).first_table;
   std::vector<bool> file(static_cast<std::size_t>(argc), false);
-  for (int i = first_table > 0 ? first_table : 1; i < argc; ++i)
+  for (const int i : read_command_line(argc, argv).tables)
     file[static_cast<std::size_t>(i)] = true;
   return file;
 }

@@ -1,8 +1,8 @@
-// The command line of fieldmend. Options come before the tables, "--" ends
-// them, and the first argument that is not an option is the first table.
-// Without an option the program runs its dialog on the first table and
-// ignores the rest, as it always has; -l lists tables, -r renames fields in
-// them, -n makes the renames a dry run.
+// The command line of fieldmend. The options stand anywhere before "--",
+// which ends them, as getopt permutes them: every other argument is a
+// table. A command line without any option runs the dialog on its first
+// argument and ignores the rest, as it always has; -l lists tables, -r
+// renames fields in them, -n makes the renames a dry run.
 //
 // The result holds views into argv, which must outlive it.
 #ifndef FIELDMEND_COMMAND_LINE_H_
@@ -19,6 +19,7 @@ namespace fieldmend {
 enum class run_mode {
   usage,      // no table and no option: the usage text, status 0
   help,       // -h or --help
+  version,    // --version
   dialog,     // a table and no option
   list,       // -l
   rename,     // -r, with or without -n
@@ -39,22 +40,22 @@ struct command_line {
   run_mode mode = run_mode::usage;
   bool dry_run = false;
   std::vector<rename_request> renames;  // in the order given
-  int first_table = 0;                  // index in argv
+  std::vector<int> tables;              // indexes in argv, in their order
   command_error error = command_error::none;
   std::string_view culprit;
 };
 
-// Scans argv as described above. Stops at the first error, and at -h.
+// Scans argv as described above. Stops at the first error, and at -h,
+// --help or --version.
 // Requires: argv[0] to argv[argc - 1] are NUL-terminated strings.
 command_line read_command_line(int argc, char** argv);
 
-// Which arguments name files, one flag per argument: the tables, from the
-// first argument after the options on.
+// Which arguments name files, one flag per argument: the tables.
 // Requires: as read_command_line.
 std::vector<bool> file_arguments(int argc, char** argv);
 
 // Writes the banner, the usage text, the usage lines of the options and a
-// list of the options.
+// list of the options, one line each.
 void write_help(kit::block_writer& out, std::string_view program_name);
 
 // Writes one line naming what is wrong with the command line, then the

@@ -47,30 +47,13 @@ void write_allocation_failure(kit::block_writer& to, std::string_view what,
   to.write(" bytes)\n");
 }
 
-// The bytes a save writes: from the first renamed name field to the end of
-// the last, the descriptor bytes between them included.
-struct renamed_span {
-  std::size_t start = 0;  // in the descriptor area
-  std::size_t size = 0;
-  std::int64_t offset = 0;  // in the file
-};
+// The file offset of the name field of descriptor i.
+std::int64_t name_offset(int i) {
+  return table_header_size + std::int64_t{descriptor_size} * i;
+}
 
-renamed_span span_of(const field_table& table) {
-  int first = -1;
-  int last = -1;
-  for (int i = 0; i < table.field_count; ++i) {
-    if (table.renamed.test(static_cast<std::size_t>(i))) {
-      first = first < 0 ? i : first;
-      last = i;
-    }
-  }
-  if (first < 0)
-    return {};
-  const auto start = static_cast<std::size_t>(first) * descriptor_size;
-  return {start,
-          static_cast<std::size_t>(last - first) * descriptor_size +
-              name_field_size,
-          table_header_size + static_cast<std::int64_t>(start)};
+bool is_renamed(const field_table& table, int i) {
+  return table.renamed.test(static_cast<std::size_t>(i));
 }
 
 enum class region_state { as_expected, differs, unreadable };
@@ -96,11 +79,28 @@ region_state compare_region(table_storage& file, const field_table& table,
   return same ? region_state::as_expected : region_state::differs;
 }
 
-// Writes the span as it was loaded and flushes it; false when either failed.
-bool put_back(table_storage& file, const field_table& table,
-              const renamed_span& span) {
-  return file.write_at(span.offset, table.loaded_area.get() + span.start,
-                       span.size) &&
+// Writes the name field of each renamed field before field end, and of no
+// other, from area (the descriptor area as renamed or as loaded), each in
+// a write of its own, so that the bytes between them, which another run of
+// the kit may have renamed meanwhile, are never written. Returns the field
+// whose write failed, or end when none did.
+int write_names(table_storage& file, const field_table& table, const char* area,
+                int end) {
+  for (int i = 0; i < end; ++i) {
+    if (is_renamed(table, i) &&
+        !file.write_at(name_offset(i),
+                       area + static_cast<std::ptrdiff_t>(i) * descriptor_size,
+                       name_field_size)) {
+      return i;
+    }
+  }
+  return end;
+}
+
+// Writes the loaded name fields of the renamed fields before end back and
+// flushes them; false when either failed.
+bool put_back(table_storage& file, const field_table& table, int end) {
+  return write_names(file, table, table.loaded_area.get(), end) == end &&
          file.flush();
 }
 
@@ -163,12 +163,15 @@ descriptor_result load_field_descriptors(table_storage& file,
 }
 
 table_result open_field_table(const char* path, table_access access,
-                              table_file& file, field_table& table) {
+                              table_file& file, field_table& table,
+                              table_lock lock) {
   const open_status opened = file.open(path, access);
   if (opened == open_status::cannot_open)
     return {table_status::cannot_open};
   if (opened != open_status::ok)
     return {table_status::not_a_table};
+  if (lock == table_lock::until_closed && !file.lock())
+    return {table_status::locked};
   switch (read_table_header(file, table)) {
     case header_status::ok:
       break;
@@ -207,6 +210,8 @@ void write_table_failure(kit::block_writer& to, std::string_view path,
                           " ends inside its header region\n");
     case table_status::read_failed:
       return write_around(to, "Error: could not read input file ", path, "\n");
+    case table_status::locked:
+      return write_locked(to, path);
     case table_status::pointer_table_failure:
       return write_allocation_failure(to, "field name pointers",
                                       result.requested_bytes);
@@ -216,6 +221,11 @@ void write_table_failure(kit::block_writer& to, std::string_view path,
     case table_status::ok:
       return;
   }
+}
+
+void write_locked(kit::block_writer& to, std::string_view path) {
+  write_around(to, "Sorry, ", path,
+               " is being saved by another program.  Nothing saved.\n");
 }
 
 void write_save_failure(kit::block_writer& to, std::string_view path,
@@ -279,8 +289,7 @@ void set_field_name(field_table& table, int i, std::string_view name) {
 }
 
 save_status save_header_region(table_storage& file, const field_table& table) {
-  const renamed_span span = span_of(table);
-  if (span.size == 0)
+  if (table.renamed.none())
     return save_status::saved;
   switch (compare_region(file, table, table.loaded_area.get())) {
     case region_state::as_expected:
@@ -292,16 +301,19 @@ save_status save_header_region(table_storage& file, const field_table& table) {
   }
   if (!file.still_at_path())
     return save_status::table_changed;
-  if (!file.write_at(span.offset, table.area.get() + span.start, span.size) ||
-      !file.flush()) {
-    return put_back(file, table, span) ? save_status::unchanged
-                                       : save_status::maybe_partial;
+  const int count = table.field_count;
+  const int failed = write_names(file, table, table.area.get(), count);
+  if (failed != count || !file.flush()) {
+    // Only the names that may have gone out go back, the failed one too.
+    const int tried = failed != count ? failed + 1 : count;
+    return put_back(file, table, tried) ? save_status::unchanged
+                                        : save_status::maybe_partial;
   }
   // Renamed over while the names went out: they went into a file that is no
   // longer the table, perhaps one kept under another name, which gets its
   // names back.
   if (!file.still_at_path()) {
-    put_back(file, table, span);
+    put_back(file, table, count);
     return save_status::table_changed;
   }
   // Rewritten in place while the names went out: which of the two writes

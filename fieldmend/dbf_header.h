@@ -96,8 +96,16 @@ enum class table_status {
   not_a_table,         // no regular file, or its header cannot be a table's
   ends_inside_header,  // the file ends before the end of the header region
   read_failed,         // reading the header region failed
+  locked,              // another program held its lock on the table too long
   pointer_table_failure,
   area_failure,
+};
+
+enum class table_lock {
+  none,
+  // Locked before the header is read, until the file is closed: another
+  // run of the kit that saves the table meanwhile waits for this one.
+  until_closed,
 };
 
 struct table_result {
@@ -105,10 +113,12 @@ struct table_result {
   long requested_bytes = 0;  // the block that could not be had
 };
 
-// Opens the table at path and loads its header region into table, as the
-// three operations above do one after the other.
+// Opens the table at path, locks it as lock says, and loads its header
+// region into table, as the three operations above do one after the other.
+// Requires: access is read_write when lock is until_closed.
 table_result open_field_table(const char* path, table_access access,
-                              table_file& file, field_table& table);
+                              table_file& file, field_table& table,
+                              table_lock lock = table_lock::none);
 
 // Writes the message for a table that could not be opened or loaded, with
 // its line feed: "Error: could not open input file PATH" and the like.
@@ -158,12 +168,17 @@ enum class save_status {
 // date) or behind the header region stays. First reads the header region
 // again: unless it holds the version byte, header length and descriptor
 // area as loaded, and the path still names the file, nothing is written.
-// Then writes the span from the first to the last renamed name field in one
-// write (the bytes between are the ones just read) and flushes it to the
-// disk. When that fails, writes the loaded span back and flushes again. At
+// Then writes each renamed 11-byte name field in a write of its own, and
+// nothing between them, and flushes them to the disk. When that fails,
+// writes the loaded names of the fields it tried back and flushes again. At
 // the end it reads the region once more, so that a table changed or
-// replaced while the names went out is not taken for saved.
+// replaced while the names went out is not taken for saved. The caller
+// holds the table's lock, where it takes one, from before this to the end.
 save_status save_header_region(table_storage& file, const field_table& table);
+
+// Writes "Sorry, PATH is being saved by another program.  Nothing saved."
+// and a line feed.
+void write_locked(kit::block_writer& to, std::string_view path);
 
 // Writes the message for a save that did not end saved, with its line feed:
 // "Sorry, PATH changed while it was open.  Nothing saved." or

@@ -286,9 +286,10 @@ TEST(SaveHeaderRegion, RewritesOnlyRenamedNameFields) {
   EXPECT_EQ(file.flushes, 1);
 }
 
-// Fields 1 and 3 of five renamed: one write from the name field of field 1
-// to the end of that of field 3, holding field 2's descriptor as loaded.
-TEST(SaveHeaderRegion, WritesTheSpanOfRenamedFieldsOnce) {
+// Fields 1 and 3 of five renamed: a write for each name field, none for
+// field 2 between them, whose name another run of the kit may have changed
+// in the file meanwhile.
+TEST(SaveHeaderRegion, WritesEachRenamedNameFieldOnItsOwn) {
   const std::vector<test_field> fields = {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}};
   const std::string before = table_bytes(fields);
   auto file = table_stream(before);
@@ -298,8 +299,9 @@ TEST(SaveHeaderRegion, WritesTheSpanOfRenamedFieldsOnce) {
   set_field_name(table, 1, "B2");
   ASSERT_EQ(save_header_region(file, table), save_status::saved);
   using write = std::pair<std::int64_t, std::size_t>;
-  EXPECT_EQ(file.written, (std::vector<write>{{64, 32 + 32 + 11}}));
+  EXPECT_EQ(file.written, (std::vector<write>{{64, 11}, {128, 11}}));
   EXPECT_EQ(file.bytes, with_name(with_name(before, 1, "B2"), 3, "D2"));
+  EXPECT_EQ(file.flushes, 1);
 }
 
 // Another program appends a record between the load and the save: its new
@@ -391,25 +393,29 @@ TEST(SaveHeaderRegion, FailedWriteOrFlushPutsTheLoadedNamesBack) {
     std::set<int> failing_writes;
     std::set<int> failing_flushes;
     save_status status;
-    int writes;
+    int writes;        // one field renamed
+    int writes_three;  // three fields renamed
   } cases[] = {
-      {"the write fails", {}, {1}, {}, save_status::unchanged, 2},
-      {"the flush fails", {}, {}, {1}, save_status::unchanged, 2},
+      // The first name's write fails: that name alone goes back.
+      {"the write fails", {}, {1}, {}, save_status::unchanged, 2, 2},
+      {"the flush fails", {}, {}, {1}, save_status::unchanged, 2, 6},
       {"the write and the write back fail",
        {},
        {1, 2},
        {},
        save_status::maybe_partial,
+       2,
        2},
-      {"both flushes fail", {}, {}, {1, 2}, save_status::maybe_partial, 2},
+      {"both flushes fail", {}, {}, {1, 2}, save_status::maybe_partial, 2, 6},
       {"the write fails, then the flush of the write back",
        {},
        {1},
        {1},
        save_status::maybe_partial,
+       2,
        2},
       // Nothing can be checked, so nothing is written.
-      {"the check cannot read", {3}, {}, {}, save_status::unchanged, 0},
+      {"the check cannot read", {3}, {}, {}, save_status::unchanged, 0, 0},
   };
   const std::string before = table_bytes(three_fields(), "\r", " rec\x1a");
   for (const bool three : {false, true}) {
@@ -429,7 +435,7 @@ TEST(SaveHeaderRegion, FailedWriteOrFlushPutsTheLoadedNamesBack) {
       file.failing_flushes = c.failing_flushes;
       file.written_before_failure = 5;
       EXPECT_EQ(save_header_region(file, table), c.status);
-      EXPECT_EQ(file.writes, c.writes);
+      EXPECT_EQ(file.writes, three ? c.writes_three : c.writes);
       // The write back ends each case with the loaded names, except when it
       // failed before its first byte.
       if (c.failing_writes.count(2) == 0) {
@@ -437,6 +443,26 @@ TEST(SaveHeaderRegion, FailedWriteOrFlushPutsTheLoadedNamesBack) {
       }
     }
   }
+}
+
+// The second of three names fails to go out: the first and the failed one
+// go back, the third was never written and is not.
+TEST(SaveHeaderRegion, FailedWritePutsBackOnlyWhatWasTried) {
+  const std::string before = table_bytes(three_fields());
+  auto file = table_stream(before);
+  field_table table;
+  load(file, table);
+  set_field_name(table, 0, "F0");
+  set_field_name(table, 1, "F1");
+  set_field_name(table, 2, "F2");
+  file.failing_writes = {2};
+  file.written_before_failure = 3;
+  EXPECT_EQ(save_header_region(file, table), save_status::unchanged);
+  using write = std::pair<std::int64_t, std::size_t>;
+  EXPECT_EQ(file.written,
+            (std::vector<write>{{32, 11}, {64, 11}, {32, 11}, {64, 11}}));
+  EXPECT_EQ(file.bytes, before);
+  EXPECT_EQ(file.flushes, 1);
 }
 
 // Changes that come after the check, while the names go out.
@@ -486,6 +512,8 @@ TEST(WriteTableFailure, OneLinePerFailure) {
       {{table_status::ends_inside_header},
        "Error: input file t.dbf ends inside its header region\n"},
       {{table_status::read_failed}, "Error: could not read input file t.dbf\n"},
+      {{table_status::locked},
+       "Sorry, t.dbf is being saved by another program.  Nothing saved.\n"},
       {{table_status::pointer_table_failure, 16368},
        "Error: could not allocate space for field name pointers (16368 "
        "bytes)\n"},

@@ -5,8 +5,10 @@
 #include <iostream>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "common/block_writer.h"
+#include "common/kit_version.h"
 #include "common/program.h"
 #include "fieldmend/command_line.h"
 #include "fieldmend/rename_dialog.h"
@@ -25,6 +27,9 @@ bool run(const command_line& command, std::span<char* const> tables,
       return true;
     case run_mode::help:
       write_help(io.out, name);
+      return true;
+    case run_mode::version:
+      kit::write_version(io.out, "fieldmend");
       return true;
     case run_mode::malformed:
       report(io, [&](auto& err) { write_command_error(err, command, name); });
@@ -48,8 +53,10 @@ int main(int argc, char** argv) {
     return 1;
   const command_line command =
       read_command_line(program.argc(), program.argv());
-  const std::span<char* const> tables(program.argv() + command.first_table,
-                                      program.argv() + program.argc());
+  std::vector<char*> tables;
+  tables.reserve(command.tables.size());
+  for (const int i : command.tables)
+    tables.push_back(program.argv()[i]);
 
   kit::block_writer out(stdout);
   kit::block_writer err(stderr);

@@ -22,11 +22,11 @@ save_status save_and_close(table_file& file, const field_table& table) {
   return saved;
 }
 
-// Opens and loads the table at path; false, after reporting why on io.err,
-// when it cannot.
-bool load_table(const char* path, table_access access, table_file& file,
-                field_table& table, run_streams io) {
-  const table_result loaded = open_field_table(path, access, file, table);
+// Opens, locks as lock says, and loads the table at path; false, after
+// reporting why on io.err, when it cannot.
+bool load_table(const char* path, table_access access, table_lock lock,
+                table_file& file, field_table& table, run_streams io) {
+  const table_result loaded = open_field_table(path, access, file, table, lock);
   if (loaded.status == table_status::ok)
     return true;
   report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
@@ -37,8 +37,10 @@ bool load_table(const char* path, table_access access, table_file& file,
 bool list_table(const char* path, run_streams io) {
   table_file file;
   field_table table;
-  if (!load_table(path, table_access::read_only, file, table, io))
+  if (!load_table(path, table_access::read_only, table_lock::none, file, table,
+                  io)) {
     return false;
+  }
   io.out.write(path);
   io.out.write(":\n");
   write_field_count(io.out, table.field_count);
@@ -47,13 +49,19 @@ bool list_table(const char* path, run_streams io) {
 }
 
 // Applies every rename to one table, or none; false when any was refused
-// or the table could not be read or saved.
+// or the table could not be read or saved. The table is locked from before
+// its header is read until it is closed, so that two runs renaming fields
+// of the same table take turns, and the second renames the names the first
+// saved. A dry run locks it too, to read no half-saved names and to foretell
+// the real run.
 bool rename_in_table(const command_line& command, const char* path,
                      run_streams io) {
   table_file file;
   field_table table;
-  if (!load_table(path, table_access::read_write, file, table, io))
+  if (!load_table(path, table_access::read_write, table_lock::until_closed,
+                  file, table, io)) {
     return false;
+  }
   std::vector<rename_outcome> outcomes;
   if (!apply_renames(table, command.renames, outcomes)) {
     report(io, [&](auto& err) {
@@ -97,6 +105,13 @@ bool run_dialog(const char* path, std::istream& in, run_streams io) {
     case dialog_outcome::output_failed:
       return false;
     case dialog_outcome::save_requested: {
+      // The dialog may wait for its answers as long as the user likes, so
+      // the table is locked for the save alone, which finds out whether
+      // another program changed it meanwhile.
+      if (!file.lock()) {
+        write_locked(io.out, path);
+        return false;
+      }
       const save_status saved = save_and_close(file, table);
       if (saved == save_status::saved)
         return true;

@@ -1,6 +1,7 @@
 #include "fieldmend/table_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 #endif
 
 namespace fieldmend {
@@ -33,6 +36,10 @@ open_status status_before_open(const char* path) {
     return open_status::not_a_regular_file;
   return open_status::ok;
 }
+
+// What one attempt to lock the table came to: unsupported where the file
+// system keeps no locks.
+enum class lock_try { taken, busy, unsupported };
 
 #if defined(_WIN32)
 
@@ -96,6 +103,30 @@ bool named_by(int descriptor, const char* path) {
   return same;
 }
 
+// Windows holds locks in ranges of bytes and enforces them: while the lock
+// is held, other programs can neither read nor write the table, only this
+// handle can. The range covers every byte the file could hold.
+
+lock_try try_lock(int descriptor) {
+  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  OVERLAPPED from_start{};
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                 MAXDWORD, MAXDWORD, &from_start) != 0) {
+    return lock_try::taken;
+  }
+  return GetLastError() == ERROR_LOCK_VIOLATION ? lock_try::busy
+                                                : lock_try::unsupported;
+}
+
+// Windows may give up the locks of a closed handle only some time later.
+void unlock(int descriptor) {
+  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  OVERLAPPED from_start{};
+  UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &from_start);
+}
+
+void pause_briefly() { Sleep(50); }
+
 bool close_descriptor(int descriptor) { return _close(descriptor) == 0; }
 
 #else
@@ -138,6 +169,35 @@ bool named_by(int descriptor, const char* path) {
   struct stat named {};
   return fstat(descriptor, &open_file) == 0 && stat(path, &named) == 0 &&
          open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+// A record lock of fcntl rather than flock: POSIX has it, network file
+// systems carry it to the server, and file servers map the byte-range locks
+// of Windows clients onto it. Such locks belong to the process and go with
+// the first close of any descriptor of the file, which is harmless here:
+// the table is opened once and closed at the end. A length of 0 reaches to
+// the end of the file, however long it grows.
+
+lock_try try_lock(int descriptor) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  for (;;) {
+    if (fcntl(descriptor, F_SETLK, &whole) == 0)
+      return lock_try::taken;
+    if (errno != EINTR)
+      break;
+  }
+  return errno == EACCES || errno == EAGAIN ? lock_try::busy
+                                            : lock_try::unsupported;
+}
+
+// Closing the descriptor gives the lock up at once.
+void unlock(int /*descriptor*/) {}
+
+void pause_briefly() {
+  const timespec pause{0, 50'000'000};
+  nanosleep(&pause, nullptr);
 }
 
 bool close_descriptor(int descriptor) { return ::close(descriptor) == 0; }
@@ -203,9 +263,30 @@ bool table_file::flush() { return flush_descriptor(descriptor_); }
 
 bool table_file::still_at_path() { return named_by(descriptor_, path_); }
 
+bool table_file::lock() {
+  const auto give_up = std::chrono::steady_clock::now() + lock_wait;
+  for (;;) {
+    switch (try_lock(descriptor_)) {
+      case lock_try::taken:
+        locked_ = true;
+        return true;
+      case lock_try::unsupported:
+        return true;
+      case lock_try::busy:
+        break;
+    }
+    if (std::chrono::steady_clock::now() >= give_up)
+      return false;
+    pause_briefly();
+  }
+}
+
 bool table_file::close() {
   if (descriptor_ < 0)
     return true;
+  if (locked_)
+    unlock(descriptor_);
+  locked_ = false;
   const bool closed = close_descriptor(descriptor_);
   descriptor_ = -1;
   return closed;

@@ -1,6 +1,6 @@
 // The table file while fieldmend holds it open: reads and writes at given
-// offsets, a flush that reaches the disk, and whether the path it was opened
-// by still names it.
+// offsets, a flush that reaches the disk, whether the path it was opened by
+// still names it, and the lock that makes two saves take turns.
 //
 // The operations on the header region take a table_storage, so tests put a
 // table in memory behind it and let any call fail. table_file is the real
@@ -8,6 +8,7 @@
 #ifndef FIELDMEND_TABLE_FILE_H_
 #define FIELDMEND_TABLE_FILE_H_
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -39,6 +40,10 @@ class table_storage {
   table_storage& operator=(const table_storage&) = default;
 };
 
+// How long a save waits for another program's lock: long enough for a save
+// of another run to end, short enough for a person at the console.
+inline constexpr std::chrono::milliseconds lock_wait{5000};
+
 enum class open_status {
   ok,
   cannot_open,         // missing, a directory, or not readable (or writable)
@@ -68,12 +73,21 @@ class table_file final : public table_storage {
   bool flush() override;
   bool still_at_path() override;
 
+  // Takes an exclusive advisory lock on the whole file, waiting up to
+  // lock_wait for another program to give up its lock. False when it is
+  // held still; true when it was had, or when the file system keeps no
+  // locks, since a save that refused there could never be made. close()
+  // gives the lock up.
+  // Requires: the file was opened with read_write.
+  bool lock();
+
   // Closes the file; false when the close failed.
   bool close();
 
  private:
   int descriptor_ = -1;
   const char* path_ = nullptr;
+  bool locked_ = false;
 };
 
 }  // namespace fieldmend

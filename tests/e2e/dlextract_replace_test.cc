@@ -1,7 +1,7 @@
-// What an earlier output keeps when dlextract replaces it: its other names,
-// its mode, its owner and a mount on it. Where a rename would lose one of
-// them, or the folder takes no new file, the output is written in place;
-// otherwise a new file is renamed over the name.
+// How dlextract replaces an earlier output: always by a new file renamed
+// over the name, which keeps the earlier file's mode and owner and parts
+// from its other names. Where the folder refuses the new file or the rename,
+// the run fails and the earlier output stays as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -46,9 +46,7 @@ struct replace_case {
   bool unprivileged;
   std::string err;
   int status;
-  // After the run: whether page.html.out is the same file as before (the
-  // output was written in place), and its permissions.
-  bool same_file;
+  // The permissions of page.html.out afterwards.
   mode_t mode;
   // Entries besides page.html and page.html.out, as entries() shows them.
   std::map<std::string, std::string> others{};
@@ -56,11 +54,22 @@ struct replace_case {
   std::function<void(const scratch_dir&)> undo{};
 };
 
-TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
+TEST(DlextractReplace, ANewFileOrNothing) {
   if (windows_programs())
     GTEST_SKIP() << "links, modes and owners are POSIX matters here";
+  const std::string cannot_write =
+      "Error: could not write output file page.html.out\n";
   const std::vector<replace_case> cases = {
-      {"a hard link: both names get the new text",
+      {"a hard link to the input: the input keeps its text",
+       [](const scratch_dir& d) -> const char* {
+         std::filesystem::remove(d.file("page.html.out"));
+         return link(d.file("page.html").c_str(),
+                     d.file("page.html.out").c_str()) == 0
+                    ? nullptr
+                    : "no hard links here";
+       },
+       false, "", 0, 0644},
+      {"a hard link elsewhere: that name keeps the earlier text",
        [](const scratch_dir& d) -> const char* {
          return link(d.file("page.html.out").c_str(),
                      d.file("copy.out").c_str()) == 0
@@ -70,15 +79,14 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
        false,
        "",
        0,
-       true,
        0644,
-       {{"copy.out", "file:@@Td"}}},
+       {{"copy.out", "file:" + earlier}}},
       {"mode 600 kept on the renamed file",
        [](const scratch_dir& d) -> const char* {
          chmod(d.file("page.html.out").c_str(), 0600);
          return nullptr;
        },
-       false, "", 0, false, 0600},
+       false, "", 0, 0600},
       {"a folder that takes no new file, as the unprivileged user",
        [](const scratch_dir& d) -> const char* {
          if (!give_to_runner(d, "page.html.out"))
@@ -86,7 +94,7 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
          chmod(d.path().c_str(), 0555);
          return nullptr;
        },
-       true, "", 0, true, 0644},
+       true, cannot_create + "Reason: Permission denied\n", 1, 0644},
       {"a sticky folder, the user's own file: renamed",
        [](const scratch_dir& d) -> const char* {
          if (!give_to_runner(d, "page.html.out"))
@@ -94,7 +102,7 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
          chmod(d.path().c_str(), 01777);
          return nullptr;
        },
-       true, "", 0, false, 0644},
+       true, "", 0, 0644},
       {"a sticky folder, another user's file writable by all",
        [](const scratch_dir& d) -> const char* {
          if (!root())
@@ -103,7 +111,7 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
          chmod(d.path().c_str(), 01777);
          return nullptr;
        },
-       true, "", 0, true, 0666},
+       true, cannot_write + "Reason: Operation not permitted\n", 1, 0666},
       {"a write-protected file, as the unprivileged user",
        [](const scratch_dir& d) -> const char* {
          if (!give_to_runner(d, "page.html.out"))
@@ -112,7 +120,7 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
          chmod(d.path().c_str(), 0777);
          return nullptr;
        },
-       true, cannot_create + "Reason: Permission denied\n", 1, true, 0444},
+       true, cannot_create + "Reason: Permission denied\n", 1, 0444},
       {"a file mounted on the output name",
        [](const scratch_dir& d) -> const char* {
          if (!root())
@@ -125,11 +133,10 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
                     : "cannot bind-mount a file here";
        },
        false,
-       "",
-       0,
-       true,
+       cannot_write + "Reason: Device or resource busy\n",
+       1,
        0644,
-       {{"mounted", "file:@@Td"}},
+       {{"mounted", "file:" + earlier}},
        [](const scratch_dir& d) { umount(d.file("page.html.out").c_str()); }},
   };
   for (const replace_case& c : cases) {
@@ -148,6 +155,8 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
     }
     struct stat before {};
     ASSERT_EQ(stat(dir.file("page.html.out").c_str(), &before), 0);
+    const std::string earlier_text =
+        read_file(dir.file("page.html.out")).value_or("");
 
     const run_result r = dir.run_with("dlextract", {"page.html"},
                                       {.unprivileged = c.unprivileged});
@@ -157,14 +166,19 @@ TEST(DlextractReplace, KeepsWhatTheEarlierOutputHad) {
     std::map<std::string, std::string> expected = c.others;
     expected["page.html"] = "file:" + page;
     expected["page.html.out"] =
-        "file:" + (c.status == 0 ? std::string("@@Td") : earlier);
+        "file:" + (c.status == 0 ? std::string("@@Td") : earlier_text);
     EXPECT_EQ(dir.entries(), expected);
+    // A saved output is a file of its own; a failed run changed nothing.
     struct stat after {};
     EXPECT_EQ(stat(dir.file("page.html.out").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino == before.st_ino, c.same_file);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.status != 0);
+    EXPECT_EQ(after.st_nlink, c.status == 0 ? 1u : before.st_nlink);
     EXPECT_EQ(after.st_mode & 07777, c.mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
+    struct stat input {};
+    EXPECT_EQ(stat(dir.file("page.html").c_str(), &input), 0);
+    EXPECT_EQ(input.st_nlink, 1u);
     if (c.undo)
       c.undo(dir);
   }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/cli_case.h"
@@ -287,7 +288,8 @@ const std::string usage_lines =
     "Usage: ./fieldmend input_file.dbf\n"
     "  The program carries out a dialog with the user at the command line.\n"
     "   or: ./fieldmend -l TABLE...\n"
-    "   or: ./fieldmend [-n] -r OLD=NEW [-r OLD=NEW]... TABLE...\n";
+    "   or: ./fieldmend [-n] -r OLD=NEW [-r OLD=NEW]... TABLE...\n"
+    "   or: ./fieldmend -h | --help | --version\n";
 
 // Two fields, ID and CODE, for the cases with more than one table.
 std::string two_field_table() {
@@ -484,6 +486,12 @@ TEST(FieldmendCli, MalformedCommandLinesOpenNoTable) {
       {{"-n", "t.dbf"}, "Error: -n goes only with -r\n"},
       {{"-l", "-r", "AREA=SIZE", "t.dbf"},
        "Error: -l and -r do not go together\n"},
+      // Options after the table: once there is one, each must be one.
+      {{"-r", "2=NAME_2", "t.dbf", "-x"}, "Error: unknown option -x\n"},
+      {{"-r", "2=NAME_2", "t.dbf", "--dry-run"},
+       "Error: unknown option --dry-run\n"},
+      {{"t.dbf", "-r"}, "Error: -r needs an argument OLD=NEW\n"},
+      {{"t.dbf", "-n"}, "Error: -n goes only with -r\n"},
   };
   std::vector<cli_case> runs;
   for (const auto& c : cases) {
@@ -503,14 +511,14 @@ TEST(FieldmendCli, MalformedCommandLinesOpenNoTable) {
 TEST(FieldmendCli, Help) {
   const std::string help =
       banner + usage_lines +
-      "Options (before the tables):\n"
+      "Options (anywhere before --):\n"
       "  -l          list the fields of each table; no dialog, nothing "
       "written\n"
-      "  -r OLD=NEW  rename field OLD (its number or its current name) to "
-      "NEW;\n"
-      "              repeat for more; a table gets all its renames or none\n"
+      "  -r OLD=NEW  rename field OLD (number or name) to NEW; repeat for "
+      "more\n"
       "  -n          with -r: check and report the renames, but write nothing\n"
       "  -h, --help  show this help\n"
+      "  --version   show the version\n"
       "  --          end of the options, for a table whose name begins with "
       "-\n";
   const std::vector<cli_case> cases = {
@@ -519,7 +527,99 @@ TEST(FieldmendCli, Help) {
        .args = {"--help", "t.dbf"},
        .files = {{"t.dbf", "x"}},
        .out = help},
+      {.label = "--help after a table",
+       .args = {"t.dbf", "--help"},
+       .files = {{"t.dbf", "x"}},
+       .out = help},
       {.label = "-h after -l", .args = {"-l", "-h"}, .out = help},
+  };
+  run_cases("fieldmend", cases);
+}
+
+// True when text is "fieldmend (csdgm-kit) X.Y.Z" and a line feed, X, Y
+// and Z being numbers.
+bool is_version_line(std::string_view text) {
+  const std::string_view start = "fieldmend (csdgm-kit) ";
+  if (!text.starts_with(start) || !text.ends_with('\n'))
+    return false;
+  const std::string_view version =
+      text.substr(start.size(), text.size() - start.size() - 1);
+  int numbers = 0;
+  bool in_number = false;
+  for (const char c : version) {
+    if (c >= '0' && c <= '9') {
+      numbers += in_number ? 0 : 1;
+      in_number = true;
+    } else if (c == '.' && in_number) {
+      in_number = false;
+    } else {
+      return false;
+    }
+  }
+  return in_number && numbers == 3;
+}
+
+// One line, "fieldmend (csdgm-kit) X.Y.Z", wherever --version stands; no
+// table is opened.
+TEST(FieldmendCli, Version) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"},
+        std::vector<std::string>{"t.dbf", "--version"},
+        std::vector<std::string>{"-r", "2=NAME_2", "--version", "t.dbf"}}) {
+    std::string label;
+    for (const auto& arg : args)
+      label += arg + " ";
+    SCOPED_TRACE(label);
+    scratch_dir dir(label);
+    const std::string table = table_bytes(three_fields());
+    dir.write("t.dbf", table);
+    const auto r = dir.run("fieldmend", args, "2\nNAME_2\n\ny\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(is_version_line(kit::testing::from_text_stream(r.out)))
+        << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.read("t.dbf"), table);
+  }
+}
+
+// Options stand anywhere before "--", as getopt permutes them; a line
+// without any still runs the dialog on its first argument and ignores the
+// rest, whatever it looks like.
+TEST(FieldmendCli, OptionsAnywhereBeforeTheirEnd) {
+  const std::string table = table_bytes(three_fields());
+  const std::string two = two_field_table();
+  const std::vector<cli_case> cases = {
+      {.label = "-n after the table is a dry run",
+       .args = {"-r", "2=NAME_2", "t.dbf", "-n"},
+       .files = {{"t.dbf", table}},
+       .out = "t.dbf: field 2 NAME -> NAME_2\n"},
+      {.label = "-r between and after the tables, applied in order",
+       .args = {"t.dbf", "-r", "2=NAME_2", "u.dbf", "-r", "NAME_2=N2"},
+       .files = {{"t.dbf", table}, {"u.dbf", table}},
+       .out = "t.dbf: field 2 NAME -> NAME_2\n"
+              "t.dbf: field 2 NAME_2 -> N2\n"
+              "u.dbf: field 2 NAME -> NAME_2\n"
+              "u.dbf: field 2 NAME_2 -> N2\n",
+       .after = {{"t.dbf", with_name(table, 2, "N2")},
+                 {"u.dbf", with_name(table, 2, "N2")}}},
+      {.label = "-l after a table, and a table named -l after --",
+       .args = {"t.dbf", "-l", "--", "-l"},
+       .files = {{"t.dbf", two}, {"-l", two}},
+       .out = banner + "t.dbf:\n" +
+              "Number of fields: 2\n"
+              "0:         ID N    1  9  0\n"
+              "1:       CODE C   10  4  0\n" +
+              "-l:\n" +
+              "Number of fields: 2\n"
+              "0:         ID N    1  9  0\n"
+              "1:       CODE C   10  4  0\n"},
+      {.label = "no option: the rest ignored",
+       .args = {"t.dbf", "-x", "u.dbf", "--bogus"},
+       .files = {{"t.dbf", table}},
+       .input = "2\nNAME_2\n\ny\n",
+       .out = banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+              turn_prompt + closing_question,
+       .after = {{"t.dbf", renamed_table()}}},
   };
   run_cases("fieldmend", cases);
 }

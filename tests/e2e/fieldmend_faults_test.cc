@@ -1,8 +1,9 @@
 // fieldmend under faults a careless or hostile caller or a busy system can
 // arrange: standard descriptors closed at the start, a save whose write or
 // flush fails, a read error on the header, a table another program changes
-// meanwhile, a table the user may not write. Whatever happens, the table
-// holds nothing but the names the user saved. strace injects the faults and
+// meanwhile or holds locked, two runs saving the same table at once, a table
+// the user may not write. Whatever happens, the table holds nothing but the
+// names the users saved. strace injects the faults and
 // stops the program where another one is to change the table; where it
 // cannot trace, those tests report themselves skipped.
 #include <fcntl.h>
@@ -84,11 +85,11 @@ bool can_trace() { return kit::testing::strace_usable(); }
 // takes a call for one on the table when it names the table's open file, or
 // the table by the very path given here: by_name gives the name the program
 // is given, so that the calls on the path count too, at the price of a line
-// of strace's own on standard error.
-std::vector<std::string> traced(const scratch_dir& dir, const char* table,
-                                const std::string& log,
-                                const std::vector<std::string>& faults,
-                                bool by_name = false) {
+// of strace's own on standard error. calls are the calls logged.
+std::vector<std::string> traced(
+    const scratch_dir& dir, const char* table, const std::string& log,
+    const std::vector<std::string>& faults, bool by_name = false,
+    const std::string& calls = "pread64,pwrite64,fsync,newfstatat") {
   // A sanitizer build cannot look for leaks under ptrace; its other checks
   // stay.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -100,7 +101,7 @@ std::vector<std::string> traced(const scratch_dir& dir, const char* table,
       "-o",     log,
       "-E",     options,
       "-P",     by_name ? std::string(table) : dir.file(table).string(),
-      "-e",     "trace=pread64,pwrite64,fsync,newfstatat"};
+      "-e",     "trace=" + calls};
   for (const std::string& fault : faults) {
     words.push_back("-e");
     words.push_back("inject=" + fault);
@@ -140,18 +141,26 @@ TEST(FieldmendFaults, FailedSaveLeavesLoadedOrRenamedTable) {
     const char* label;
     std::vector<std::string> faults;
     std::string err;  // empty: saved
-    int writes;
+    int writes;       // one field renamed
+    int writes_three;
     int flushes;
   } cases[] = {
-      {"saved", {}, "", 1, 1},
-      {"the write fails", {"pwrite64:error=EIO:when=1"}, unchanged, 2, 1},
-      {"the disk is full", {"pwrite64:error=ENOSPC:when=1"}, unchanged, 2, 1},
-      {"the flush fails", {"fsync:error=EIO:when=1"}, unchanged, 2, 2},
-      {"every write fails", {"pwrite64:error=EIO"}, maybe, 2, 0},
-      {"every flush fails", {"fsync:error=EIO"}, maybe, 2, 2},
+      {"saved", {}, "", 1, 3, 1},
+      // Only the name whose write failed goes back.
+      {"the write fails", {"pwrite64:error=EIO:when=1"}, unchanged, 2, 2, 1},
+      {"the disk is full",
+       {"pwrite64:error=ENOSPC:when=1"},
+       unchanged,
+       2,
+       2,
+       1},
+      {"the flush fails", {"fsync:error=EIO:when=1"}, unchanged, 2, 6, 2},
+      {"every write fails", {"pwrite64:error=EIO"}, maybe, 2, 2, 0},
+      {"every flush fails", {"fsync:error=EIO"}, maybe, 2, 6, 2},
       {"the write and the second flush fail",
        {"pwrite64:error=EIO:when=1", "fsync:error=EIO:when=1"},
        maybe,
+       2,
        2,
        1},
   };
@@ -177,11 +186,15 @@ TEST(FieldmendFaults, FailedSaveLeavesLoadedOrRenamedTable) {
       EXPECT_EQ(r.err, c.err);
       EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
       EXPECT_EQ(dir.read("t.dbf"), c.err.empty() ? renamed : table);
-      // One write from the first renamed name to the end of the last.
-      EXPECT_NE(calls.find(all_three ? ", 75, 32)" : ", 11, 64)"),
+      // Each name field in a write of its own, at its place: the first
+      // write goes to the name field of field 0 (offset 32) or field 1 (64).
+      EXPECT_NE(calls.find(all_three ? ", 11, 32)" : ", 11, 64)"),
                 std::string::npos)
           << calls;
-      EXPECT_EQ(calls_of(calls, "pwrite64"), c.writes) << calls;
+      EXPECT_EQ(calls.find(", 75, "), std::string::npos) << calls;
+      EXPECT_EQ(calls_of(calls, "pwrite64"),
+                all_three ? c.writes_three : c.writes)
+          << calls;
       EXPECT_EQ(calls_of(calls, "fsync"), c.flushes) << calls;
       if (c.err.empty()) {
         EXPECT_EQ(r.out, all_three ? "t.dbf: field 1 AREA -> SIZE\n"
@@ -394,6 +407,132 @@ TEST(FieldmendFaults, TableChangedDuringRenamesIsNotSaved) {
     EXPECT_EQ(r.err,
               "Sorry, t.dbf changed while it was open.  Nothing saved.\n");
     EXPECT_EQ(dir.entries(), c.after);
+  }
+}
+
+// Waits up to 20 seconds until the strace log at log shows that the
+// program was refused a lock, or that it ended.
+void wait_until_refused_or_ended(const std::string& log) {
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < give_up) {
+    const std::string seen = kit::testing::read_file(log).value_or("");
+    for (std::size_t at = seen.find("F_SETLK"); at != std::string::npos;
+         at = seen.find("F_SETLK", at + 1)) {
+      const std::size_t end = seen.find('\n', at);
+      if (seen.substr(at, end - at).find("= -1 E") != std::string::npos)
+        return;
+    }
+    if (seen.find("+++ exited") != std::string::npos)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ADD_FAILURE() << "the second run neither waited nor ended:\n"
+                << kit::testing::read_file(log).value_or("");
+}
+
+// Two runs rename fields of one table at once. strace holds the first,
+// which renames fields 0 and 2, after its last check and before its writes;
+// meanwhile the second renames field 1. The second must not be lost under
+// the first's writes, nor refused: it waits for the first to finish, then
+// renames the table as the first saved it, and both report success.
+TEST(FieldmendFaults, TwoRenamingRunsTakeTurns) {
+  if (!can_trace())
+    GTEST_SKIP() << "strace cannot trace the programs here";
+  const std::string table = table_bytes(three_fields());
+  scratch_dir dir("two runs");
+  dir.write("t.dbf", table);
+  const auto beside = dir.path().parent_path();
+  const std::string second_log = (beside / "second.log").string();
+  const std::string second_out = (beside / "second.out").string();
+  const std::string second_err = (beside / "second.err").string();
+  pid_t second = -1;
+  const auto start_second = [&] {
+    std::vector<std::string> words =
+        traced(dir, "t.dbf", second_log, {}, false, "fcntl");
+    const std::vector<std::string> command =
+        dir.command("fieldmend", {"-r", "AREA=SIZE", "t.dbf"});
+    words.insert(words.end(), command.begin(), command.end());
+    const int out_fd = open(second_out.c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err_fd = open(second_err.c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    second = kit::testing::start_child(
+        {.words = words, .dir = dir.path(), .streams = {0, out_fd, err_fd}});
+    close(out_fd);
+    close(err_fd);
+    ASSERT_GT(second, 0);
+    wait_until_refused_or_ended(second_log);
+  };
+  // The check reads the region, then looks at the open file and at the
+  // path; the writes come next.
+  const std::string before_writes = "newfstatat:when=4";
+  kit::testing::run_result first;
+  const bool stopped =
+      run_stopped(dir, {"-r", "0=LABEL", "-r", "2=NAME_2", "t.dbf"},
+                  before_writes, start_second, first);
+  if (!stopped) {
+    const std::string calls =
+        kit::testing::read_file(log_path(dir)).value_or("");
+    if (calls.find("newfstatat(") == std::string::npos)
+      GTEST_SKIP() << "the program makes no call newfstatat here";
+    FAIL() << "the first run did not come to its writes:\n" << calls;
+  }
+  ASSERT_GT(second, 0);
+  const int second_status = kit::testing::wait_for(second);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out,
+            "t.dbf: field 0 NAME -> LABEL\n"
+            "t.dbf: field 2 NAME -> NAME_2\n");
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(second_status, 0);
+  EXPECT_EQ(kit::testing::read_file(second_out).value_or(""),
+            "t.dbf: field 1 AREA -> SIZE\n");
+  EXPECT_EQ(kit::testing::read_file(second_err).value_or(""), "");
+  EXPECT_EQ(dir.read("t.dbf"),
+            with_name(with_name(with_name(table, 0, "LABEL"), 1, "SIZE"), 2,
+                      "NAME_2"));
+}
+
+// Another program holds a lock on the whole table for longer than a run
+// waits: nothing is saved, the run says so, with status 1. The dialog asks
+// for the lock only when it saves, after the user's answers. The emulator
+// keeps the locks of Windows programs as record locks of the system, so the
+// Windows build meets the lock of this test too.
+TEST(FieldmendFaults, TableLockedByAnotherProgramIsNotSaved) {
+  const std::string table = table_bytes(three_fields());
+  const std::string sorry =
+      "Sorry, t.dbf is being saved by another program.  Nothing saved.\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"renames", {"-r", "2=NAME_2", "t.dbf"}, "", sorry},
+      {"dialog",
+       {"t.dbf"},
+       banner + three_field_listing + turn_prompt + renamed_to_name_2 +
+           turn_prompt + closing_question + sorry,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    scratch_dir dir(c.label);
+    dir.write("t.dbf", table);
+    const int held = open(dir.file("t.dbf").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_SETLK, &whole), 0);
+    const auto r =
+        dir.run_with("fieldmend", c.args, {.input = "2\nNAME_2\n\ny\n"});
+    close(held);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, text_stream(c.out));
+    EXPECT_EQ(r.err, text_stream(c.err));
+    EXPECT_EQ(dir.read("t.dbf"), table);
   }
 }
 
