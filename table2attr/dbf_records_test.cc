@@ -96,8 +96,7 @@ TEST(ReadLayout, WideDescriptorsOfLevelSeven) {
   std::string bytes(68, '\0');
   bytes[0] = 0x04;
   bytes[10] = 1 + 30 + 4;
-  const auto descriptor = [](const std::string& name, char type,
-                             int length) {
+  const auto descriptor = [](const std::string& name, char type, int length) {
     std::string d(48, '\0');
     d.replace(0, name.size(), name);
     d[32] = type;

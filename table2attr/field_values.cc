@@ -234,10 +234,9 @@ void field_values::add_dbf_values(std::span<const char* const> records,
     for (const char* record : records) {
       const auto* bytes =
           reinterpret_cast<const unsigned char*>(record) + offset;
-      const std::uint32_t value = std::uint32_t{bytes[0]} |
-                                  std::uint32_t{bytes[1]} << 8 |
-                                  std::uint32_t{bytes[2]} << 16 |
-                                  std::uint32_t{bytes[3]} << 24;
+      const std::uint32_t value =
+          std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+          std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
       // Four NUL bytes are a blank.
       if (value != 0)
         add_integer(static_cast<std::int32_t>(value));

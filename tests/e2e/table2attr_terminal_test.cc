@@ -66,11 +66,11 @@ TEST(Table2attrTerminal, NamesValuesAndPathsAreEscapedOnATerminalOnly) {
       dir.write("t.dbf", table);
       const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
       ASSERT_GE(nothing, 0);
-      const collected_run run = run_collected(
-          {.words = dir.command("table2attr", c.args),
-           .dir = dir.path(),
-           .streams = {nothing, 1, 2}},
-          kind);
+      const collected_run run =
+          run_collected({.words = dir.command("table2attr", c.args),
+                         .dir = dir.path(),
+                         .streams = {nothing, 1, 2}},
+                        kind);
       close(nothing);
       if (run.status == -1 && terminal)
         GTEST_SKIP() << "no pseudo terminal can be had here";
