@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -365,10 +365,15 @@ TEST(Table2attrCli, CommandLines) {
   }
   const run_result version = dir.run("table2attr", {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(from_text_stream(version.out),
-                               std::regex("table2attr \\(csdgm-kit\\) "
-                                          "[0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << version.out;
+  // "table2attr (csdgm-kit) X.Y.Z" and a line feed.
+  const std::string line = from_text_stream(version.out);
+  const std::string_view lead = "table2attr (csdgm-kit) ";
+  ASSERT_TRUE(line.starts_with(lead) && line.ends_with("\n")) << line;
+  const std::string number =
+      line.substr(lead.size(), line.size() - lead.size() - 1);
+  EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos)
+      << number;
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << number;
 }
 
 }  // namespace
