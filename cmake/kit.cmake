@@ -54,11 +54,9 @@ function(kit_program name)
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
   target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
   if(MINGW)
+    # Windows has no C++ runtime of its own to share: each program carries
+    # it, so that the .exe runs from an unpacked zip.
     target_link_options(${name} PRIVATE -static)
-  elseif(NOT KIT_SANITIZE AND NOT KIT_FUZZ AND NOT WIN32)
-    # The programs are often run once per file, as xargs runs them; loading
-    # and relocating the shared C++ runtime took a third of such a run.
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${KIT_INSTALL_BINDIR})
 endfunction()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the kit into a scratch prefix, runs each installed program on an
 # installed example, and checks every installed manual page for roff warnings.
+# Then builds the Debian package and checks that its programs load the
+# system's C++ runtime and that the package depends on it.
 set -euo pipefail
 build=$1
 source=$2
@@ -52,4 +54,23 @@ grep -q '^        Range_Domain_Minimum: 19000101$' <<<"$out" ||
 [ "$(cksum <field_types.dbf)" = "$(cksum <"$examples/field_types.dbf")" ] ||
   fail "table2attr changed its table"
 
-echo "install test: five programs, five manual pages and the examples installed and working"
+# The system's C++ runtime, not a copy of it: a fix to the runtime then
+# reaches the programs without a rebuild of the kit.
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
+done
+cpack --config "$build/CPackConfig.cmake" -B "$prefix/package" >"$prefix/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$prefix/cpack.log")"
+deb=$(ls "$prefix"/package/*.deb)
+depends=$(dpkg-deb --field "$deb" Depends)
+grep -Eq '(^|, )libstdc\+\+[0-9]+( |,|$)' <<<"$depends" ||
+  fail "the package does not depend on the C++ runtime: Depends: $depends"
+dpkg-deb -x "$deb" "$prefix/unpacked"
+for program in cite2source list2domain fieldmend dlextract table2attr; do
+  dynamic=$(readelf -d "$prefix/unpacked/usr/bin/$program")
+  grep -Eq 'NEEDED.*\[libstdc\+\+\.so\.' <<<"$dynamic" ||
+    fail "the packaged $program does not load the system's libstdc++"
+done
+
+echo "install test: five programs, five manual pages and the examples installed and working;" \
+  "the package depends on the system's C++ runtime"

@@ -8,17 +8,11 @@
 
 #include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/source_block.h"
 
 namespace kit::testing {
 namespace {
-
-const std::string usage =
-    "Usage: ./cite2source [-p] input_file\n"
-    "  Options: -p means \"paragraphs\"\n"
-    "    If you have one reference on each line, don't use the -p flag.\n"
-    "    Use the -p flag if references take several lines, each one\n"
-    "    separated from the others by one or more blank lines.\n";
 
 // A reference with neither date nor colon: everything is one author entry.
 std::string undated(const std::string& entry, const std::string& surname) {
@@ -60,12 +54,12 @@ TEST(Cite2sourceCli, CommandLine) {
   const std::string adams = undated("Adams, B.", "Adams");
   const std::string baker = undated("Baker, C.", "Baker");
   const std::vector<cli_case> cases = {
-      {.label = "no argument", .err = usage},
-      {.label = "only -p", .args = {"-p"}, .err = usage},
+      {.label = "no argument", .err = cite2source_usage},
+      {.label = "only -p", .args = {"-p"}, .err = cite2source_usage},
       {.label = "-p prefix never names a file",
        .args = {"-pages.txt"},
        .files = {{"-pages.txt", "Adams, B.\n"}},
-       .err = usage},
+       .err = cite2source_usage},
       {.label = "option after the path selects paragraphs",
        .args = {"refs.txt", "-p"},
        .files = {{"refs.txt", "Adams,\nB.\n"}},

@@ -12,18 +12,12 @@
 
 #include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/source_block.h"
 #include "tests/support/xml_schema.h"
 
 namespace kit::testing {
 namespace {
-
-const std::string usage =
-    "Usage: ./cite2source [-p] input_file\n"
-    "  Options: -p means \"paragraphs\"\n"
-    "    If you have one reference on each line, don't use the -p flag.\n"
-    "    Use the -p flag if references take several lines, each one\n"
-    "    separated from the others by one or more blank lines.\n";
 
 // The expected values of one <srcinfo>, written as they stand in the XML
 // (escaped). No <serinfo> when sername is empty; no <othercit>, <onlink> or
@@ -405,13 +399,15 @@ TEST(Cite2sourceXml, OptionsBesideTheSpecifiedOnes) {
       {.label = "contribution without its text",
        .args = {"refs.txt", "--contribution"},
        .files = {{"refs.txt", hill_reference + "\n"}},
-       .err = usage},
+       .err = cite2source_usage},
       {.label = "contribution text is never the path",
        .args = {"--contribution", "refs.txt"},
        .files = {{"refs.txt", hill_reference + "\n"}},
-       .err = usage},
-      {.label = "--xml alone", .args = {"--xml"}, .err = usage},
-      {.label = "--xml with -p alone", .args = {"--xml", "-p"}, .err = usage},
+       .err = cite2source_usage},
+      {.label = "--xml alone", .args = {"--xml"}, .err = cite2source_usage},
+      {.label = "--xml with -p alone",
+       .args = {"--xml", "-p"},
+       .err = cite2source_usage},
       {.label = "--XML is a path and replaces the earlier one",
        .args = {"refs.txt", "--XML"},
        .files = {{"refs.txt", hill_reference + "\n"}},
@@ -426,15 +422,6 @@ TEST(Cite2sourceXml, OptionsBesideTheSpecifiedOnes) {
        .files = {{"empty.txt", ""}}},
   };
   run_cases("cite2source", cases);
-}
-
-std::size_t count_of(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
 }
 
 struct input_file {

@@ -7,6 +7,7 @@
 
 #include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/program_texts.h"
 
 namespace kit::testing {
 namespace {
@@ -26,35 +27,25 @@ const std::string by_equal = V + "k:c\n" + D + "e-h,o\tt u\n";
 const std::string by_hyphen = V + "k:c=e\n" + D + "h,o\tt u\n";
 const std::string by_comma = V + "k:c=e-h\n" + D + "o\tt u\n";
 
-// "./list2domain " stands for the name as invoked; the runner puts in the
-// platform's form.
-std::string usage() {
-  return "Usage: ./list2domain [-d delimiter] input_file\n"
-         "  Options: -d specifies the character separating a value\n"
-         "    from its meaning.  Tab is the default, so if your\n"
-         "    values are separated from the meanings by a colon,\n"
-         "    for example, use \"-d colon\" (don't include quotes).\n";
-}
-
 TEST(List2domainCli, CommandLines) {
   const std::vector<cli_case> cases = {
-      {.label = "no arguments", .err = usage()},
+      {.label = "no arguments", .err = list2domain_usage},
       {.label = "option alone",
        .args = {"-d"},
        .files = {{"list.txt", list}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "option last",
        .args = {"list.txt", "-d"},
        .files = {{"list.txt", list}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "name but no path",
        .args = {"-d", "colon"},
        .files = {{"colon", list}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "-d: takes the path as name",
        .args = {"-d:", "list.txt"},
        .files = {{"list.txt", list}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "-d: then name",
        .args = {"-d:", "colon", "list.txt"},
        .files = {{"list.txt", list}},
@@ -62,7 +53,7 @@ TEST(List2domainCli, CommandLines) {
       {.label = "-dcolon",
        .args = {"-dcolon", "list.txt"},
        .files = {{"list.txt", list}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "-D is a path",
        .args = {"-D", "colon", "list.txt"},
        .files = {{"list.txt", list}},

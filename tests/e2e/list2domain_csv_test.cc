@@ -8,6 +8,7 @@
 #include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/csv_text.h"
+#include "tests/support/program_texts.h"
 
 namespace kit::testing {
 namespace {
@@ -17,14 +18,6 @@ namespace fs = std::filesystem;
 const std::string V = "Enumerated_Domain:\n  Enumerated_Domain_Value: ";
 const std::string D = "  Enumerated_Domain_Value_Definition: ";
 const std::string S = "  Enumerated_Domain_Value_Definition_Source: ";
-
-std::string usage() {
-  return "Usage: ./list2domain [-d delimiter] input_file\n"
-         "  Options: -d specifies the character separating a value\n"
-         "    from its meaning.  Tab is the default, so if your\n"
-         "    values are separated from the meanings by a colon,\n"
-         "    for example, use \"-d colon\" (don't include quotes).\n";
-}
 
 cli_case csv(std::string label, std::string text, std::string out,
              std::vector<std::string> options = {}) {
@@ -117,11 +110,11 @@ TEST(List2domainCsv, CommandLines) {
       {.label = "--columns last",
        .args = {"-d", "csv", "list.csv", "--columns"},
        .files = {{"list.csv", list}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "--columns takes the path",
        .args = {"-d", "csv", "--columns", "list.csv"},
        .files = {{"list.csv", list}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "column 0",
        .args = {"-d", "csv", "--columns", "0,1", "list.csv"},
        .files = {{"list.csv", list}},

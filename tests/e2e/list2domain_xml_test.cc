@@ -8,6 +8,7 @@
 #include "tests/support/cli_case.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/csv_text.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/xml_schema.h"
 
 namespace kit::testing {
@@ -26,14 +27,6 @@ std::string edom(std::string_view value, std::string_view definition,
 }
 
 const std::string producer = "Producer defined";
-
-std::string usage() {
-  return "Usage: ./list2domain [-d delimiter] input_file\n"
-         "  Options: -d specifies the character separating a value\n"
-         "    from its meaning.  Tab is the default, so if your\n"
-         "    values are separated from the meanings by a colon,\n"
-         "    for example, use \"-d colon\" (don't include quotes).\n";
-}
 
 std::string note(std::string_view path) {
   return "Note: " + std::string(path) +
@@ -138,15 +131,15 @@ TEST(List2domainXml, Elements) {
 
 TEST(List2domainXml, CommandLines) {
   const std::vector<cli_case> cases = {
-      {.label = "--xml alone", .args = {"--xml"}, .err = usage()},
+      {.label = "--xml alone", .args = {"--xml"}, .err = list2domain_usage},
       {.label = "definition source without its text",
        .args = {"--xml", "list.txt", "--definition-source"},
        .files = {{"list.txt", "a\tb\n"}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "definition source text is never the path",
        .args = {"--definition-source", "list.txt"},
        .files = {{"list.txt", "a\tb\n"}},
-       .err = usage()},
+       .err = list2domain_usage},
       {.label = "definition source in the text form",
        .args = {"--definition-source", "Survey notes", "list.txt"},
        .files = {{"list.txt", "a\tb\nc\td\town\n"}},
@@ -175,15 +168,6 @@ TEST(List2domainXml, CommandLines) {
        .status = 1},
   };
   run_cases("list2domain", cases);
-}
-
-std::size_t count_of(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
 }
 
 struct real_list {
