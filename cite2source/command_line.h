@@ -1,6 +1,6 @@
 // The command line of cite2source: `cite2source [-p] input_file`, and the
-// options beside it, `--xml` and `--contribution TEXT`, each recognised only
-// as that whole argument.
+// options beside it, `--xml`, `--contribution TEXT`, `--help` and
+// `--version`, each recognised only as that whole argument.
 //
 // The scan keeps a pointer into the argument vector and copies nothing, so
 // the vector must outlive the scan's result.
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/block_writer.h"
+#include "common/program.h"
 
 namespace cite2source {
 
@@ -26,6 +27,8 @@ struct command_line {
   const char* contribution = nullptr;
   // --contribution was the last argument, with no text after it.
   bool contribution_missing = false;
+  // The first --help or --version, which outweighs everything else.
+  kit::info_request info = kit::info_request::none;
 };
 
 // Reads the arguments after the program name.
@@ -33,13 +36,17 @@ struct command_line {
 command_line read_command_line(int argc, char** argv);
 
 // Which arguments name files, one flag per argument: every one after the
-// program name but those beginning with "-p", "--xml", and "--contribution"
-// with its text.
+// program name but the options: those beginning with "-p", "--xml",
+// "--contribution" with its text, "--help" and "--version".
 // Requires: argv holds argc pointers.
 std::vector<bool> file_arguments(int argc, char** argv);
 
 // Writes the usage text, naming the program as program_name.
 void write_usage(kit::block_writer& out, std::string_view program_name);
+
+// Writes the help: the whole synopsis, and every option on a line of its
+// own.
+void write_help(kit::block_writer& out, std::string_view program_name);
 
 }  // namespace cite2source
 

@@ -62,6 +62,35 @@ TEST(FileArguments, AreAllButTheOptionsAndTheContributionText) {
   EXPECT_EQ(file_arguments(arguments.argc(), arguments.argv()), file);
 }
 
+// --help and --version are whole arguments anywhere, the first of them
+// counts, and neither is ever the text of --contribution.
+TEST(ReadCommandLine, FindsHelpAndVersionOutsideTheContributionText) {
+  using kit::info_request;
+  const struct {
+    std::vector<std::string> words;  // after the program name
+    info_request info;
+  } cases[] = {
+      {{"--help"}, info_request::help},
+      {{"refs.txt", "-p", "--version"}, info_request::version},
+      {{"--version", "--help"}, info_request::version},
+      {{"--help", "--contribution"}, info_request::help},
+      {{"--contribution", "--help", "refs.txt"}, info_request::none},
+      {{"--HELP", "--version=1", "-help"}, info_request::none},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"cite2source"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    kit::testing::argument_vector arguments(std::move(words));
+    EXPECT_EQ(read_command_line(arguments.argc(), arguments.argv()).info,
+              c.info)
+        << c.words.front();
+  }
+  kit::testing::argument_vector arguments(
+      {"cite2source", "--help", "a*.txt", "--version"});
+  EXPECT_EQ(file_arguments(arguments.argc(), arguments.argv()),
+            (std::vector<bool>{false, false, true, false}));
+}
+
 struct option_case {
   const char* label;
   std::vector<std::string> args;

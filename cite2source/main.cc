@@ -2,6 +2,7 @@
 // file, one reference per line or, with -p, one per paragraph; with --xml,
 // a <srcinfo> element.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "cite2source/citation.h"
@@ -10,6 +11,7 @@
 #include "cite2source/source_xml.h"
 #include "common/block_writer.h"
 #include "common/program.h"
+#include "common/terminal_text.h"
 #include "common/whole_file.h"
 
 int main(int argc, char** argv) {
@@ -19,11 +21,19 @@ int main(int argc, char** argv) {
     return 1;
   const cite2source::command_line args =
       cite2source::read_command_line(program.argc(), program.argv());
+  if (args.info != kit::info_request::none) {
+    return kit::answer_info_request(
+        args.info, "cite2source", [&](kit::block_writer& out) {
+          cite2source::write_help(
+              out, kit::shown_text(program.name(), kit::display_for(stdout)));
+        });
+  }
   // --contribution without its text is a command line to correct, as one
   // without a file is.
   if (args.input_path == nullptr || args.contribution_missing) {
     kit::block_writer err(stderr);
-    cite2source::write_usage(err, program.name());
+    cite2source::write_usage(
+        err, kit::shown_text(program.name(), kit::display_for(stderr)));
     return kit::finish_usage(err);
   }
 
@@ -48,8 +58,10 @@ int main(int argc, char** argv) {
       args.paragraphs ? cite2source::reference_layout::paragraphs
                       : cite2source::reference_layout::lines;
   if (args.xml) {
-    cite2source::source_xml_converter xml(args.input_path, args.contribution,
-                                          out, warnings);
+    const std::string shown_path =
+        kit::shown_text(args.input_path, kit::display_for(stderr));
+    cite2source::source_xml_converter xml(shown_path, args.contribution, out,
+                                          warnings);
     cite2source::scan_references(input.text.get(), layout,
                                  cite2source::reference_handler(xml));
   } else {

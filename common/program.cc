@@ -15,6 +15,12 @@ std::string_view program_name(int argc, char* const* argv,
   return argc > 0 && argv[0] != nullptr ? std::string_view(argv[0]) : own_name;
 }
 
+info_request info_request_of(std::string_view argument) {
+  return argument == "--help"      ? info_request::help
+         : argument == "--version" ? info_request::version
+                                   : info_request::none;
+}
+
 int finish_output(block_writer& out, std::FILE* err, int status) {
   if (out.flush())
     return status;

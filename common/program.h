@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/block_writer.h"
+#include "common/kit_version.h"
 #include "common/utf8_io.h"
 
 namespace kit {
@@ -46,6 +47,14 @@ class program_start {
 std::string_view program_name(int argc, char* const* argv,
                               std::string_view own_name);
 
+// The two requests that end a run before anything is read: --help and
+// --version.
+enum class info_request { none, help, version };
+
+// What argument, taken whole, asks for: help for "--help", version for
+// "--version", none for anything else.
+info_request info_request_of(std::string_view argument);
+
 // Flushes out, the writer on standard output, and returns status; when
 // anything written to out was lost, writes write_failure_message to err and
 // returns 1 instead.
@@ -55,6 +64,20 @@ int finish_output(block_writer& out, std::FILE* err, int status);
 // when the text arrived, 1 when it did not. Nothing is reported, as the
 // stream that would carry the report is the one that failed.
 int finish_usage(block_writer& usage);
+
+// Answers request (help or version) on standard output: write_help(out), or
+// the version line of own_name; returns the status as finish_output does.
+template <class WriteHelp>
+int answer_info_request(info_request request, std::string_view own_name,
+                        const WriteHelp& write_help) {
+  block_writer out(stdout);
+  if (request == info_request::help) {
+    write_help(out);
+  } else {
+    write_version(out, own_name);
+  }
+  return finish_output(out, stderr, 0);
+}
 
 }  // namespace kit
 

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "common/large_buffer.h"
+#include "common/terminal_text.h"
 #include "common/utf8_io.h"
 
 namespace kit {
@@ -78,9 +80,10 @@ whole_file read_open_file(std::FILE* file) {
 }
 
 void write_load_failure(std::FILE* err, load_status status, const char* path) {
+  const std::string shown = shown_text(path, display_for(err));
   switch (status) {
     case load_status::cannot_open:
-      std::fprintf(err, "Error: could not open input file %s\n", path);
+      std::fprintf(err, "Error: could not open input file %s\n", shown.c_str());
       return;
     case load_status::cannot_seek:
       std::fputs("Error: could not seek to end of file\n", err);
@@ -92,7 +95,7 @@ void write_load_failure(std::FILE* err, load_status status, const char* path) {
       std::fputs("Error: could not allocate space for input\n", err);
       return;
     case load_status::read_error:
-      std::fprintf(err, "Error: could not read input file %s\n", path);
+      std::fprintf(err, "Error: could not read input file %s\n", shown.c_str());
       return;
     case load_status::ok:
       return;

@@ -43,7 +43,8 @@ whole_file read_open_file(std::FILE* file);
 // Writes the one line that reports a failed load to err: "Error: could not
 // open input file <path>", "Error: could not seek to end of file", "Error:
 // Input file is empty.", "Error: could not allocate space for input" or
-// "Error: could not read input file <path>".
+// "Error: could not read input file <path>"; the path escaped when err is a
+// terminal (common/terminal_text.h).
 // Requires: status is not ok.
 void write_load_failure(std::FILE* err, load_status status, const char* path);
 

@@ -11,16 +11,32 @@
 namespace dlextract {
 namespace {
 
-TEST(ReadCommandLine, TheFirstArgumentIsTheInput) {
+TEST(ReadCommandLine, TheFirstArgumentButTheOptionsIsTheInput) {
+  using kit::info_request;
   const struct {
     const char* label;
     std::vector<std::string> args;
     const char* input_path;
+    info_request info = info_request::none;
   } cases[] = {
       {"no argument", {}, nullptr},
       {"one file", {"page.html"}, "page.html"},
       {"later arguments are ignored", {"a.html", "b.html"}, "a.html"},
       {"a dash is a file name", {"-h"}, "-h"},
+      {"help alone", {"--help"}, nullptr, info_request::help},
+      {"version after the file",
+       {"page.html", "--version"},
+       "page.html",
+       info_request::version},
+      {"the input is the first other argument",
+       {"--help", "page.html", "b.html"},
+       "page.html",
+       info_request::help},
+      {"the first of the two counts",
+       {"--version", "--help"},
+       nullptr,
+       info_request::version},
+      {"only the whole word", {"--HELP"}, "--HELP"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -29,6 +45,7 @@ TEST(ReadCommandLine, TheFirstArgumentIsTheInput) {
     kit::testing::argument_vector arguments(std::move(words));
     const command_line result =
         read_command_line(arguments.argc(), arguments.argv());
+    EXPECT_EQ(result.info, c.info);
     if (c.input_path == nullptr) {
       EXPECT_EQ(result.input_path, nullptr);
     } else {
@@ -37,6 +54,10 @@ TEST(ReadCommandLine, TheFirstArgumentIsTheInput) {
     }
   }
   EXPECT_EQ(read_command_line(0, nullptr).input_path, nullptr);
+  kit::testing::argument_vector arguments(
+      {"dlextract", "--version", "page.html"});
+  EXPECT_EQ(file_arguments(arguments.argc(), arguments.argv()),
+            (std::vector<bool>{false, false, true}));
 }
 
 TEST(WriteUsage, NamesTheProgramAsStarted) {

@@ -6,6 +6,7 @@
 
 #include "common/block_writer.h"
 #include "common/program.h"
+#include "common/terminal_text.h"
 #include "common/whole_file.h"
 #include "dlextract/command_line.h"
 #include "dlextract/definition_list.h"
@@ -18,9 +19,17 @@ int main(int argc, char** argv) {
     return 1;
   const dlextract::command_line args =
       dlextract::read_command_line(program.argc(), program.argv());
+  if (args.info != kit::info_request::none) {
+    return kit::answer_info_request(
+        args.info, "dlextract", [&](kit::block_writer& out) {
+          dlextract::write_help(
+              out, kit::shown_text(program.name(), kit::display_for(stdout)));
+        });
+  }
   if (args.input_path == nullptr) {
     kit::block_writer err(stderr);
-    dlextract::write_usage(err, program.name());
+    dlextract::write_usage(
+        err, kit::shown_text(program.name(), kit::display_for(stderr)));
     return kit::finish_usage(err);
   }
 
@@ -43,16 +52,18 @@ int main(int argc, char** argv) {
   const std::string output_name = dlextract::output_name(args.input_path);
   const dlextract::save_result saved =
       dlextract::save_output(output_name.c_str(), extracted);
+  const std::string shown_name =
+      kit::shown_text(output_name, kit::display_for(stderr));
   switch (saved.status) {
     case dlextract::save_status::ok:
       return 0;
     case dlextract::save_status::cannot_create:
       std::fprintf(stderr, "Error: could not create output file %s\n",
-                   output_name.c_str());
+                   shown_name.c_str());
       break;
     case dlextract::save_status::cannot_write:
       std::fprintf(stderr, "Error: could not write output file %s\n",
-                   output_name.c_str());
+                   shown_name.c_str());
       break;
   }
   // The reason goes on a line of its own, so the line before it stays the

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <iostream>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/block_writer.h"
 #include "common/kit_version.h"
 #include "common/program.h"
+#include "common/terminal_text.h"
 #include "fieldmend/command_line.h"
 #include "fieldmend/rename_dialog.h"
 #include "fieldmend/run_modes.h"
@@ -21,19 +23,29 @@ using namespace fieldmend;
 // Does what the command line asks for; false when it failed.
 bool run(const command_line& command, std::span<char* const> tables,
          std::string_view name, run_streams io) {
+  // The program's name and the arguments a message quotes are shown as
+  // the paths are.
+  const std::string out_name = kit::shown_text(name, io.out_names);
   switch (command.mode) {
     case run_mode::usage:
-      write_usage(io.out, name);
+      write_usage(io.out, out_name);
       return true;
     case run_mode::help:
-      write_help(io.out, name);
+      write_help(io.out, out_name);
       return true;
     case run_mode::version:
       kit::write_version(io.out, "fieldmend");
       return true;
-    case run_mode::malformed:
-      report(io, [&](auto& err) { write_command_error(err, command, name); });
+    case run_mode::malformed: {
+      const std::string culprit =
+          kit::shown_text(command.culprit, io.err_names);
+      command_line shown = command;
+      shown.culprit = culprit;
+      report(io, [&](auto& err) {
+        write_command_error(err, shown, kit::shown_text(name, io.err_names));
+      });
       return false;
+    }
     case run_mode::dialog:
       return run_dialog(tables.front(), std::cin, io);
     case run_mode::list:

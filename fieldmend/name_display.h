@@ -1,33 +1,27 @@
-// How field names reach the user. Into a file or a pipe a name is written
-// as stored, byte for byte. On a terminal the bytes that could steer it are
-// written as escapes ("\x1b") instead: control characters, and bytes that
-// do not form UTF-8 (a stray byte can begin a sequence that swallows what
-// follows).
+// How field names reach the user: as the kit shows any text taken from a
+// file (common/terminal_text.h), byte for byte into a file or a pipe and
+// with the bytes that could steer a terminal escaped on one; and lined up in
+// the listings' ten columns.
 #ifndef FIELDMEND_NAME_DISPLAY_H_
 #define FIELDMEND_NAME_DISPLAY_H_
 
 #include <cstddef>
-#include <cstdio>
 #include <string_view>
 
 #include "common/block_writer.h"
+#include "common/terminal_text.h"
 
 namespace fieldmend {
 
-enum class name_display {
-  as_stored,
-  escaped,  // for a terminal
-};
-
-// How names are shown on stream: escaped when it is a terminal.
-name_display display_for(std::FILE* stream);
+using name_display = kit::text_display;
+using kit::display_for;
+using kit::shown_length;
 
 // Writes name as display says.
-void write_name(kit::block_writer& out, std::string_view name,
-                name_display display);
-
-// The number of bytes write_name writes for name.
-std::size_t shown_length(std::string_view name, name_display display);
+inline void write_name(kit::block_writer& out, std::string_view name,
+                       name_display display) {
+  kit::write_shown(out, name, display);
+}
 
 // Writes name right-aligned in 10 columns, as the listings show it: the
 // blanks in front make up the difference between its shown length and 10.

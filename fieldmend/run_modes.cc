@@ -1,5 +1,6 @@
 #include "fieldmend/run_modes.h"
 
+#include <string>
 #include <vector>
 
 #include "fieldmend/dbf_header.h"
@@ -8,6 +9,12 @@
 
 namespace fieldmend {
 namespace {
+
+// A table's path as a message shows it: escaped for a terminal, as field
+// names are, since a hostile name could steer the terminal as well.
+std::string shown_path(const char* path, name_display display) {
+  return kit::shown_text(path, display);
+}
 
 bool allocation_failed(const table_result& result) {
   return result.status == table_status::pointer_table_failure ||
@@ -29,7 +36,9 @@ bool load_table(const char* path, table_access access, table_lock lock,
   const table_result loaded = open_field_table(path, access, file, table, lock);
   if (loaded.status == table_status::ok)
     return true;
-  report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
+  report(io, [&](auto& err) {
+    write_table_failure(err, shown_path(path, io.err_names), loaded);
+  });
   return false;
 }
 
@@ -41,7 +50,7 @@ bool list_table(const char* path, run_streams io) {
                   io)) {
     return false;
   }
-  io.out.write(path);
+  write_name(io.out, path, io.out_names);
   io.out.write(":\n");
   write_field_count(io.out, table.field_count);
   write_field_listing(table, io.out, io.out_names);
@@ -65,7 +74,7 @@ bool rename_in_table(const command_line& command, const char* path,
   std::vector<rename_outcome> outcomes;
   if (!apply_renames(table, command.renames, outcomes)) {
     report(io, [&](auto& err) {
-      write_rename_refusal(err, path, table,
+      write_rename_refusal(err, shown_path(path, io.err_names), table,
                            command.renames[outcomes.size() - 1],
                            outcomes.back(), io.err_names);
     });
@@ -74,12 +83,15 @@ bool rename_in_table(const command_line& command, const char* path,
   if (!command.dry_run) {
     const save_status saved = save_and_close(file, table);
     if (saved != save_status::saved) {
-      report(io, [&](auto& err) { write_save_failure(err, path, saved); });
+      report(io, [&](auto& err) {
+        write_save_failure(err, shown_path(path, io.err_names), saved);
+      });
       return false;
     }
   }
   for (const rename_outcome& outcome : outcomes)
-    write_rename_line(io.out, path, outcome, io.out_names);
+    write_rename_line(io.out, shown_path(path, io.out_names), outcome,
+                      io.out_names);
   return true;
 }
 
@@ -91,13 +103,15 @@ bool run_dialog(const char* path, std::istream& in, run_streams io) {
   const table_result loaded =
       open_field_table(path, table_access::read_write, file, table);
   if (loaded.status != table_status::ok && !allocation_failed(loaded)) {
-    write_table_failure(io.out, path, loaded);
+    write_table_failure(io.out, shown_path(path, io.out_names), loaded);
     return false;
   }
   write_banner(io.out);
   write_field_count(io.out, table.field_count);
   if (allocation_failed(loaded)) {
-    report(io, [&](auto& err) { write_table_failure(err, path, loaded); });
+    report(io, [&](auto& err) {
+      write_table_failure(err, shown_path(path, io.err_names), loaded);
+    });
     return false;
   }
   write_field_listing(table, io.out, io.out_names);
@@ -109,13 +123,13 @@ bool run_dialog(const char* path, std::istream& in, run_streams io) {
       // the table is locked for the save alone, which finds out whether
       // another program changed it meanwhile.
       if (!file.lock()) {
-        write_locked(io.out, path);
+        write_locked(io.out, shown_path(path, io.out_names));
         return false;
       }
       const save_status saved = save_and_close(file, table);
       if (saved == save_status::saved)
         return true;
-      write_save_failure(io.out, path, saved);
+      write_save_failure(io.out, shown_path(path, io.out_names), saved);
       return false;
     }
     case dialog_outcome::unchanged:

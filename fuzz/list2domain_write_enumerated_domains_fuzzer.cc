@@ -18,8 +18,10 @@ bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 class plain_scan {
  public:
+  // A UTF-8 byte-order mark at the start is no part of the text.
   plain_scan(const char* text, char delimiter)
-      : p_(text), delimiter_(delimiter) {}
+      : p_(std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text),
+        delimiter_(delimiter) {}
 
   std::string blocks() {
     std::string out;

@@ -5,6 +5,7 @@
 
 #include "common/case_compare.h"
 #include "common/char_class.h"
+#include "common/terminal_text.h"
 
 namespace list2domain {
 namespace {
@@ -29,6 +30,13 @@ constexpr char default_delimiter = '\t';
 
 bool is_delimiter_option(const char* argument) {
   return std::strncmp(argument, "-d", 2) == 0;
+}
+
+// The options whose value is the next argument, whatever it holds.
+bool takes_value(const char* argument) {
+  const std::string_view whole = argument;
+  return is_delimiter_option(argument) || whole == "--columns" ||
+         whole == "--definition-source";
 }
 
 // A column number is at most this many digits, which keeps it far from any
@@ -63,10 +71,10 @@ std::vector<bool> file_arguments(int argc, char** argv) {
   std::vector<bool> file(static_cast<std::size_t>(argc), false);
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (is_delimiter_option(argv[i]) || argument == "--columns" ||
-        argument == "--definition-source") {
+    if (takes_value(argv[i])) {
       ++i;  // the value is no file name, whatever it holds
-    } else if (argument != "--header" && argument != "--xml") {
+    } else if (argument != "--header" && argument != "--xml" &&
+               kit::info_request_of(argument) == kit::info_request::none) {
       file[static_cast<std::size_t>(i)] = true;
     }
   }
@@ -81,6 +89,12 @@ command_line read_command_line(int argc, const char* const* argv) {
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    const kit::info_request info = kit::info_request_of(argument);
+    if (info != kit::info_request::none) {
+      if (result.info == kit::info_request::none)
+        result.info = info;
+      continue;
+    }
     if (argument == "--header") {
       result.header = true;
       continue;
@@ -168,10 +182,11 @@ void write_settings_error(std::FILE* err, settings_status status,
                           const command_line& line) {
   switch (status) {
     case settings_status::bad_columns:
-      std::fprintf(err,
-                   "Error: --columns %s: give two or three column numbers "
-                   "from 1, such as 2,3,4\n",
-                   line.columns);
+      std::fprintf(
+          err,
+          "Error: --columns %s: give two or three column numbers "
+          "from 1, such as 2,3,4\n",
+          kit::shown_text(line.columns, kit::display_for(err)).c_str());
       return;
     case settings_status::columns_without_csv:
       std::fputs("Error: --columns needs -d csv\n", err);
@@ -190,6 +205,44 @@ void write_usage(kit::block_writer& out, std::string_view program_name) {
       "    from its meaning.  Tab is the default, so if your\n"
       "    values are separated from the meanings by a colon,\n"
       "    for example, use \"-d colon\" (don't include quotes).\n");
+}
+
+void write_help(kit::block_writer& out, std::string_view program_name) {
+  out.write("Usage: ");
+  out.write(program_name);
+  out.write(
+      " [-d delimiter] [--columns V,D[,S]] [--header] [--xml]\n"
+      "         [--definition-source TEXT] input_file\n"
+      "Prints a CSDGM Enumerated_Domain block for each line of a code "
+      "list.\n"
+      "Options:\n"
+      "  -d delimiter              the delimiter, by one of the names below\n"
+      "  --columns V,D[,S]         with -d csv: the columns of value, "
+      "definition, source\n"
+      "  --header                  the first entry names the columns; no "
+      "block for it\n"
+      "  --xml                     write <attrdomv> elements instead of text "
+      "blocks\n"
+      "  --definition-source TEXT  the source of every entry whose source is "
+      "blank\n"
+      "  --help                    show this help\n"
+      "  --version                 show the version\n"
+      "Delimiter names, in any letter case (any other name gives the tab):\n");
+  for (const named_delimiter& row : delimiter_names) {
+    constexpr std::string_view column = "        ";
+    out.write("  ");
+    out.write(row.name);
+    out.write(column.substr(row.name.size()));
+    if (row.delimiter == '\t') {
+      out.write("the tab (the default)");
+    } else if (row.delimiter == ' ') {
+      out.write("the blank");
+    } else {
+      out.write(row.delimiter);
+    }
+    out.write('\n');
+  }
+  out.write("  csv     CSV as spreadsheets save it, quoted fields and all\n");
 }
 
 }  // namespace list2domain

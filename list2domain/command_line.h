@@ -1,6 +1,7 @@
 // The command line of list2domain: `list2domain [-d delimiter] input_file`,
-// and beside it the options --columns V,D[,S], --header, --xml and
-// --definition-source TEXT, each recognised only as that whole argument.
+// and beside it the options --columns V,D[,S], --header, --xml,
+// --definition-source TEXT, --help and --version, each recognised only as
+// that whole argument.
 //
 // The scan keeps pointers into the argument vector and copies nothing, so the
 // vector must outlive the scan's result. Delimiter names become one delimiter
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/block_writer.h"
+#include "common/program.h"
 #include "list2domain/conversion.h"
 #include "list2domain/csv_list.h"
 
@@ -33,13 +35,15 @@ struct command_line {
   const char* definition_source = nullptr;
   bool header = false;
   bool xml = false;
+  // The first --help or --version, which outweighs everything else.
+  kit::info_request info = kit::info_request::none;
 };
 
 // Scans argv[1] to argv[argc - 1]; any argument starting with the two bytes
 // "-d" is the option and takes the next argument, whatever it holds, as the
 // delimiter name. --columns and --definition-source take the next argument
 // the same way; any of the three as the last argument asks for the usage
-// text.
+// text, unless --help or --version came before it.
 // Requires: argv[1] to argv[argc - 1] are NUL-terminated strings.
 command_line read_command_line(int argc, const char* const* argv);
 
@@ -70,13 +74,18 @@ enum class settings_status {
 settings_status settle_settings(const command_line& line,
                                 conversion_settings* settings);
 
-// Writes the one line that reports status to err.
+// Writes the one line that reports status to err; the --columns value is
+// escaped when err is a terminal.
 // Requires: status is not ok.
 void write_settings_error(std::FILE* err, settings_status status,
                           const command_line& line);
 
 // Writes the usage text, naming the program as program_name.
 void write_usage(kit::block_writer& out, std::string_view program_name);
+
+// Writes the help: the whole synopsis, every option on a line of its own,
+// and the delimiter names.
+void write_help(kit::block_writer& out, std::string_view program_name);
 
 }  // namespace list2domain
 

@@ -91,6 +91,8 @@ TEST(FileArguments, AreTheInputPathsOnly) {
       {{"--columns", "2,*", "--definition-source", "S*", "--xml", "--header",
         "l*.csv"},
        {false, false, false, false, false, false, false, true}},
+      {{"--help", "-d", "--version", "--version", "l*"},
+       {false, false, false, false, false, true}},
   };
   for (const file_case& c : cases) {
     std::vector<std::string> words = {"list2domain"};
@@ -287,6 +289,33 @@ TEST(SettleSettings, ChoosesTheReaderAndRefusesBadColumns) {
     EXPECT_EQ(settle_settings(line, &settings), c.status);
     EXPECT_EQ(settings.csv, c.csv);
     EXPECT_EQ(settings.delimiter, c.delimiter);
+  }
+}
+
+// --help and --version are whole arguments anywhere, the first of them
+// counts, and neither is ever an option's value.
+TEST(ReadCommandLine, FindsHelpAndVersionOutsideOptionValues) {
+  using kit::info_request;
+  const struct {
+    std::vector<std::string> words;  // after the program name
+    info_request info;
+  } cases[] = {
+      {{"--help"}, info_request::help},
+      {{"l.txt", "-d", "colon", "--version"}, info_request::version},
+      {{"--version", "--help"}, info_request::version},
+      {{"--help", "-d"}, info_request::help},
+      {{"-d", "--help", "l.txt"}, info_request::none},
+      {{"--columns", "--version", "--definition-source", "--help", "l.csv"},
+       info_request::none},
+      {{"--HELP", "--help=1", "-help"}, info_request::none},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"list2domain"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    kit::testing::argument_vector arguments(std::move(words));
+    EXPECT_EQ(read_command_line(arguments.argc(), arguments.argv()).info,
+              c.info)
+        << c.words.front();
   }
 }
 

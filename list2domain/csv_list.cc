@@ -3,18 +3,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "list2domain/byte_order_mark.h"
+
 namespace list2domain {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-const char* skip_byte_order_mark(const char* text) {
-  return std::string_view(text).starts_with(byte_order_mark)
-             ? text + byte_order_mark.size()
-             : text;
-}
 
 // True when the quote at quote begins a field: only blanks stand between it
 // and the start of the text, a comma or a line end.

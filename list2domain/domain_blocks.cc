@@ -1,5 +1,7 @@
 #include "list2domain/domain_blocks.h"
 
+#include "common/xml_text.h"
+
 namespace list2domain {
 namespace {
 
@@ -25,7 +27,10 @@ void write_block(const domain_entry& entry, Sink& out) {
 
 void text_block_writer::take(const domain_entry& entry) {
   domain_entry shown = entry;
-  if (shown.source.empty()) {
+  // A quoted CSV field can hold nothing but blanks; such a source is as
+  // blank as an empty one, as the XML form has it.
+  if (shown.source.empty() ||
+      (!default_source_.empty() && kit::trim_space(shown.source).empty())) {
     shown.source = default_source_;
   }
   kit::byte_counter counter;

@@ -13,8 +13,8 @@ namespace list2domain {
 class text_block_writer final : public entry_sink {
  public:
   // Writes to out, ending a unit after each block. A non-empty
-  // default_source stands in for every empty source. Both must outlive this
-  // writer.
+  // default_source stands in for every source that is empty or blank
+  // (kit::trim_space). Both must outlive this writer.
   explicit text_block_writer(kit::block_writer& out,
                              std::string_view default_source = {})
       : out_(out), default_source_(default_source) {}

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/char_class.h"
+#include "list2domain/byte_order_mark.h"
 #include "list2domain/domain_blocks.h"
 
 namespace list2domain {
@@ -126,7 +127,7 @@ domain_entry take_entry(domain_scan& scan, char delimiter) {
 }  // namespace
 
 void read_domain_list(char* text, char delimiter, entry_sink& sink) {
-  domain_scan scan(text, delimiter);
+  domain_scan scan(skip_byte_order_mark(text), delimiter);
   while (!scan.at_end()) {
     scan.skip_space();
     if (scan.at_end()) {

@@ -13,7 +13,8 @@
 namespace list2domain {
 
 // Hands each entry of text to sink, in order; the text ends at its first NUL
-// byte. An entry's line is that of its value.
+// byte, and a UTF-8 byte-order mark at its start is passed over. An entry's
+// line is that of its value.
 // Requires: text writable and NUL-terminated; delimiter is neither NUL nor a
 // line feed.
 void read_domain_list(char* text, char delimiter, entry_sink& sink);

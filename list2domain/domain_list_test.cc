@@ -89,6 +89,18 @@ TEST(WriteEnumeratedDomains, ConvertsEveryRowOfTheScanTable) {
       {"byte 0xA0 is no whitespace", "\xA0x\ty\n", '\t',
        V + "\xA0x\n" + D + "y\n"},
       {"empty text", "", '\t', ""},
+      {"byte-order mark passed over", "\xEF\xBB\xBFred\tx\n", '\t',
+       V + "red\n" + D + "x\n"},
+      {"empty value after a byte-order mark", "\xEF\xBB\xBF:b\n", ':',
+       V + "\n" + D + "b\n"},
+      {"byte-order mark alone", "\xEF\xBB\xBF", '\t', ""},
+      {"byte-order mark further on stays",
+       "a\n\xEF\xBB\xBF"
+       "b\n",
+       '\t',
+       V + "a\n" + V +
+           "\xEF\xBB\xBF"
+           "b\n"},
   };
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.label);

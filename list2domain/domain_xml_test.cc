@@ -102,19 +102,35 @@ TEST(XmlElementWriter, MapsEachEntryToOneElement) {
   }
 }
 
-TEST(TextBlockWriter, DefaultSourceStandsInForEmptySourcesOnly) {
+TEST(TextBlockWriter, DefaultSourceStandsInForEmptyAndBlankSourcesOnly) {
   std::string sink;
   kit::block_writer out(&sink);
   text_block_writer blocks(out, "Survey");
   blocks.take({"a", "", "", 1});
   blocks.take({"b", "d", "own", 2});
+  blocks.take({"c", "", " \t\r\n\v\f", 3});
   ASSERT_TRUE(out.flush());
   EXPECT_EQ(sink,
             "Enumerated_Domain:\n  Enumerated_Domain_Value: a\n"
             "  Enumerated_Domain_Value_Definition_Source: Survey\n"
             "Enumerated_Domain:\n  Enumerated_Domain_Value: b\n"
             "  Enumerated_Domain_Value_Definition: d\n"
-            "  Enumerated_Domain_Value_Definition_Source: own\n");
+            "  Enumerated_Domain_Value_Definition_Source: own\n"
+            "Enumerated_Domain:\n  Enumerated_Domain_Value: c\n"
+            "  Enumerated_Domain_Value_Definition_Source: Survey\n");
+}
+
+// Without a default, a blank source is printed as it stands, as every
+// field of the text form is.
+TEST(TextBlockWriter, BlankSourceStaysWithoutADefault) {
+  std::string sink;
+  kit::block_writer out(&sink);
+  text_block_writer blocks(out);
+  blocks.take({"c", "", "  ", 1});
+  ASSERT_TRUE(out.flush());
+  EXPECT_EQ(sink,
+            "Enumerated_Domain:\n  Enumerated_Domain_Value: c\n"
+            "  Enumerated_Domain_Value_Definition_Source:   \n");
 }
 
 }  // namespace

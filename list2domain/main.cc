@@ -3,10 +3,13 @@
 // per record of a CSV file.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "common/block_writer.h"
 #include "common/program.h"
+#include "common/terminal_text.h"
 #include "common/whole_file.h"
+#include "list2domain/byte_order_mark.h"
 #include "list2domain/command_line.h"
 #include "list2domain/conversion.h"
 
@@ -17,9 +20,17 @@ int main(int argc, char** argv) {
     return 1;
   const list2domain::command_line args =
       list2domain::read_command_line(program.argc(), program.argv());
+  if (args.info != kit::info_request::none) {
+    return kit::answer_info_request(
+        args.info, "list2domain", [&](kit::block_writer& out) {
+          list2domain::write_help(
+              out, kit::shown_text(program.name(), kit::display_for(stdout)));
+        });
+  }
   if (args.usage) {
     kit::block_writer err(stderr);
-    list2domain::write_usage(err, program.name());
+    list2domain::write_usage(
+        err, kit::shown_text(program.name(), kit::display_for(stderr)));
     return kit::finish_usage(err);
   }
   list2domain::conversion_settings settings;
@@ -38,6 +49,10 @@ int main(int argc, char** argv) {
     kit::write_load_failure(stderr, input.status, args.input_path);
     return 1;
   }
+  // So does a file that holds nothing but a byte-order mark.
+  if (std::string_view(input.text.get(), input.size) ==
+      list2domain::byte_order_mark)
+    return 0;
 
   kit::block_writer out(stdout);
   out.set_interactive(kit::is_terminal(stdout));
@@ -45,7 +60,9 @@ int main(int argc, char** argv) {
   // streams lead to one file it stands before the blocks still held.
   kit::block_writer warnings(stderr);
   warnings.set_interactive(true);
-  settings.input_path = args.input_path;
+  const std::string shown_path =
+      kit::shown_text(args.input_path, kit::display_for(stderr));
+  settings.input_path = shown_path;
   const std::size_t open_line = list2domain::convert_domain_list(
       input.text.get(), settings, out, warnings);
   if (open_line != 0) {

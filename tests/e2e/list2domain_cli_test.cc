@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/cli_case.h"
@@ -138,6 +139,36 @@ TEST(List2domainCli, LoadFailures) {
        .args = {"zero-byte.txt"},
        .files = {{"zero-byte.txt", std::string("\0a\tb\n", 5)}}},
   };
+  run_cases("list2domain", cases);
+}
+
+// A byte-order mark at the start of the file is no part of the first value,
+// whatever the delimiter; a file of a mark alone is as quiet as an empty
+// one, even where an empty file would have led to a note.
+TEST(List2domainCli, ByteOrderMarkIsPassedOverWithEveryDelimiter) {
+  const std::string mark = "\xEF\xBB\xBF";
+  std::vector<cli_case> cases;
+  for (const auto& [name, out] :
+       {std::pair{"tab", by_tab}, std::pair{"space", by_space},
+        std::pair{"colon", by_colon}, std::pair{"equal", by_equal},
+        std::pair{"hyphen", by_hyphen}, std::pair{"other", by_comma}}) {
+    cases.push_back({.label = std::string(name) + ", marked",
+                     .args = {"-d", name, "list.txt"},
+                     .files = {{"list.txt", mark + list}},
+                     .out = out});
+    cases.push_back({.label = std::string(name) + ", a mark alone",
+                     .args = {"--xml", "--definition-source", "Caf\xE9", "-d",
+                              name, "list.txt"},
+                     .files = {{"list.txt", mark}}});
+  }
+  cases.push_back({.label = "an empty value after the mark",
+                   .args = {"-d", "colon", "list.txt"},
+                   .files = {{"list.txt", mark + ":b\n"}},
+                   .out = V + "\n" + D + "b\n"});
+  cases.push_back({.label = "a mark further on stays",
+                   .args = {"-d", "colon", "list.txt"},
+                   .files = {{"list.txt", "a\n" + mark + "b\n"}},
+                   .out = V + "a\n" + V + mark + "b\n"});
   run_cases("list2domain", cases);
 }
 

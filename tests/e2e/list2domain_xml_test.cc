@@ -129,6 +129,43 @@ TEST(List2domainXml, Elements) {
       fgdc_schema_failures(dir, elements_of_cases(cases, "</attrdomv>\n")), "");
 }
 
+// A source that is blank once trimmed takes the --definition-source text in
+// the text form as in the XML, whichever reader found it.
+TEST(List2domainXml, BlankSourceTakesTheDefinitionSourceInBothForms) {
+  const struct {
+    const char* label;
+    std::vector<std::string> delimiter;
+    std::string text;
+  } lists[] = {
+      {"csv, quoted blanks", {"-d", "csv"}, "v,d,\"  \"\n"},
+      {"csv, a quoted tab and line break", {"-d", "csv"}, "v,d,\"\t\r\n\"\r\n"},
+      {"csv, a form feed", {"-d", "csv"}, "v,d, \f \n"},
+      {"tab", {}, "v\td\t \r\n"},
+      {"colon", {"-d", "colon"}, "v:d:  \n"},
+      {"space", {"-d", "space"}, "v d \t\n"},
+  };
+  std::vector<cli_case> cases;
+  for (const auto& list : lists) {
+    for (const bool as_xml : {false, true}) {
+      std::vector<std::string> args = list.delimiter;
+      args.insert(args.end(), {"--definition-source", "Field survey"});
+      if (as_xml)
+        args.push_back("--xml");
+      args.push_back("list.txt");
+      cases.push_back(
+          {.label = std::string(list.label) + (as_xml ? ", xml" : ", text"),
+           .args = args,
+           .files = {{"list.txt", list.text}},
+           .out = as_xml ? edom("v", "d", "Field survey")
+                         : "Enumerated_Domain:\n  Enumerated_Domain_Value: v\n"
+                           "  Enumerated_Domain_Value_Definition: d\n"
+                           "  Enumerated_Domain_Value_Definition_Source: "
+                           "Field survey\n"});
+    }
+  }
+  run_cases("list2domain", cases);
+}
+
 TEST(List2domainXml, CommandLines) {
   const std::vector<cli_case> cases = {
       {.label = "--xml alone", .args = {"--xml"}, .err = list2domain_usage},
