@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/block_writer.h"
+#include "common/terminal_text.h"
 #include "fieldmend/dbf_header.h"
-#include "fieldmend/name_display.h"
 #include "fieldmend/table_file.h"
 #include "table2attr/dbf_records.h"
 #include "table2attr/description.h"
@@ -123,10 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   kit::block_writer xml_out(&xml);
   kit::block_writer warnings_out(&warnings);
   table2attr::write_text_description(description, text_out,
-                                     fieldmend::name_display::escaped);
+                                     kit::text_display::escaped);
   table2attr::write_xml_description(description, "table", xml_out, warnings_out,
-                                    fieldmend::name_display::as_stored,
-                                    fieldmend::name_display::as_stored);
+                                    kit::text_display::as_stored,
+                                    kit::text_display::as_stored);
   text_out.flush();
   xml_out.flush();
   warnings_out.flush();

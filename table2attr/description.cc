@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "common/terminal_text.h"
 #include "common/xml_text.h"
-#include "fieldmend/name_display.h"
 
 namespace table2attr {
 namespace {
@@ -18,7 +18,7 @@ std::string_view or_default(std::string_view text, std::string_view if_blank) {
 
 class text_form {
  public:
-  text_form(kit::block_writer& out, fieldmend::name_display display)
+  text_form(kit::block_writer& out, kit::text_display display)
       : out_(out), display_(display) {}
 
   void line(int level, std::string_view name) {
@@ -30,7 +30,7 @@ class text_form {
     indent(level);
     out_.write(name);
     out_.write(": ");
-    fieldmend::write_name(out_, value, display_);
+    kit::write_shown(out_, value, display_);
     out_.write('\n');
   }
 
@@ -41,15 +41,15 @@ class text_form {
   }
 
   kit::block_writer& out_;
-  fieldmend::name_display display_;
+  kit::text_display display_;
 };
 
 // Makes texts fit for XML and remembers, for the notes, which inputs held
 // bytes that are not UTF-8.
 class xml_texts {
  public:
-  xml_texts(kit::block_writer& warnings, fieldmend::name_display out_display,
-            fieldmend::name_display warnings_display)
+  xml_texts(kit::block_writer& warnings, kit::text_display out_display,
+            kit::text_display warnings_display)
       : warnings_(warnings),
         out_display_(out_display),
         warnings_display_(warnings_display) {}
@@ -71,29 +71,20 @@ class xml_texts {
 
  private:
   kit::block_writer& warnings_;
-  fieldmend::name_display out_display_;
-  fieldmend::name_display warnings_display_;
+  kit::text_display out_display_;
+  kit::text_display warnings_display_;
   std::set<std::string> noted_;
   std::set<std::string> warned_;
 };
 
 }  // namespace
 
-std::string shown(std::string_view bytes, fieldmend::name_display display) {
-  if (display == fieldmend::name_display::as_stored)
-    return std::string(bytes);
-  std::string text;
-  {
-    kit::block_writer to(&text);
-    fieldmend::write_name(to, bytes, display);
-    to.flush();
-  }
-  return text;
+std::string shown(std::string_view bytes, kit::text_display display) {
+  return kit::shown_text(bytes, display);
 }
 
 void write_text_description(const table_description& table,
-                            kit::block_writer& out,
-                            fieldmend::name_display display) {
+                            kit::block_writer& out, kit::text_display display) {
   const std::string_view source =
       or_default(table.definition_source, producer_defined);
   text_form text(out, display);
@@ -138,8 +129,8 @@ void write_text_description(const table_description& table,
 void write_xml_description(const table_description& table,
                            std::string_view table_path, kit::block_writer& out,
                            kit::block_writer& warnings,
-                           fieldmend::name_display out_display,
-                           fieldmend::name_display warnings_display) {
+                           kit::text_display out_display,
+                           kit::text_display warnings_display) {
   xml_texts texts(warnings, out_display, warnings_display);
   const std::string source = texts.text(
       table.definition_source, producer_defined, "the --definition-source text",

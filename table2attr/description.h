@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/block_writer.h"
-#include "fieldmend/name_display.h"
+#include "common/terminal_text.h"
 #include "table2attr/field_values.h"
 
 namespace table2attr {
@@ -28,12 +28,11 @@ struct table_description {
 };
 
 // bytes as display shows them: escaped for a terminal, else as they are.
-std::string shown(std::string_view bytes, fieldmend::name_display display);
+std::string shown(std::string_view bytes, kit::text_display display);
 
 // Writes the text form to out, names and values as the table's bytes.
 void write_text_description(const table_description& table,
-                            kit::block_writer& out,
-                            fieldmend::name_display display);
+                            kit::block_writer& out, kit::text_display display);
 
 // Writes the <detailed> element to out, every text trimmed and made fit
 // for XML. The notes and warnings about what that changed go to warnings,
@@ -41,8 +40,8 @@ void write_text_description(const table_description& table,
 void write_xml_description(const table_description& table,
                            std::string_view table_path, kit::block_writer& out,
                            kit::block_writer& warnings,
-                           fieldmend::name_display out_display,
-                           fieldmend::name_display warnings_display);
+                           kit::text_display out_display,
+                           kit::text_display warnings_display);
 
 }  // namespace table2attr
 

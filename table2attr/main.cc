@@ -6,7 +6,7 @@
 #include "common/block_writer.h"
 #include "common/kit_version.h"
 #include "common/program.h"
-#include "fieldmend/name_display.h"
+#include "common/terminal_text.h"
 #include "table2attr/command_line.h"
 #include "table2attr/description.h"
 #include "table2attr/table_run.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   // Each warning is passed on as soon as it is made, so that where both
   // streams lead to one file it stands before the output still held.
   err.set_interactive(true);
-  const fieldmend::name_display err_display = fieldmend::display_for(stderr);
+  const kit::text_display err_display = kit::display_for(stderr);
   const std::string name = table2attr::shown(program.name(), err_display);
   switch (command.action) {
     case table2attr::command_action::help:
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   }
   out.set_interactive(kit::is_terminal(stdout));
   const bool done = table2attr::describe_table(
-      command, {out, err, fieldmend::display_for(stdout), err_display});
+      command, {out, err, kit::display_for(stdout), err_display});
   err.flush();
   return kit::finish_output(out, stderr, done ? 0 : 1);
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/block_writer.h"
-#include "fieldmend/name_display.h"
+#include "common/terminal_text.h"
 #include "table2attr/command_line.h"
 
 namespace table2attr {
@@ -16,8 +16,8 @@ namespace table2attr {
 struct run_streams {
   kit::block_writer& out;
   kit::block_writer& err;
-  fieldmend::name_display out_display;
-  fieldmend::name_display err_display;
+  kit::text_display out_display;
+  kit::text_display err_display;
 };
 
 // The entity's label: path without its folder and its extension.
