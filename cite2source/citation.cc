@@ -52,8 +52,10 @@ bool cut_trailing(char* first, char* end) {
 }
 
 // Reads the year at date, warns about an implausible one, and returns the
-// position behind the year's digits and one letter after them.
-char* read_year(char* date, const char* end, kit::block_writer& warnings) {
+// position behind the year's digits and one letter after them; the letter
+// goes to letter.
+char* read_year(char* date, const char* end, kit::block_writer& warnings,
+                char& letter) {
   char* p = date;
   while (kit::is_digit(*p))
     ++p;
@@ -81,6 +83,7 @@ char* read_year(char* date, const char* end, kit::block_writer& warnings) {
     warnings.end_unit();
   }
   if (kit::is_alpha(*p)) {
+    letter = *p;
     *p = '\0';
     ++p;
   }
@@ -227,9 +230,17 @@ struct block_texts {
   std::array<std::size_t, author_table::slots> originator_lengths;
   std::string_view title;
   std::string_view date;
+  // The year's letter, empty or one character, behind the date in the
+  // abbreviation only.
+  std::string_view year_letter;
   std::string_view series_name;
   std::string_view issue_identification;
   std::string_view scale_denominator;
+  std::string_view publication_place;
+  std::string_view publisher;
+  std::string_view other_citation_details;
+  std::string_view online_linkage;
+  const larger_work_fields* larger_work = nullptr;
   // The citation abbreviation before « (date)», in three pieces.
   std::string_view abbreviation_first = "";
   std::string_view abbreviation_joiner = "";
@@ -258,9 +269,16 @@ block_texts measure_texts(const citation_fields& fields) {
   }
   texts.title = fields.title;
   texts.date = fields.date;
+  if (fields.year_letter != '\0')
+    texts.year_letter = std::string_view(&fields.year_letter, 1);
   texts.series_name = fields.series_name;
   texts.issue_identification = fields.issue_identification;
   texts.scale_denominator = fields.scale_denominator.data();
+  texts.publication_place = fields.publication_place;
+  texts.publisher = fields.publisher;
+  texts.other_citation_details = fields.other_citation_details;
+  texts.online_linkage = fields.online_linkage;
+  texts.larger_work = fields.larger_work;
 
   if (!fields.authors) {
     texts.abbreviation_first =
@@ -280,6 +298,57 @@ block_texts measure_texts(const citation_fields& fields) {
     texts.abbreviation_joiner = " and others";
   }
   return texts;
+}
+
+// Writes the Publication_Information lines at indent, when there is a place
+// or a publisher.
+template <class Sink>
+void write_publication_information(std::string_view place,
+                                   std::string_view publisher,
+                                   std::string_view indent, Sink& out) {
+  if (place.empty() && publisher.empty())
+    return;
+  out.write(indent);
+  out.write("Publication_Information:\n");
+  out.write(indent);
+  out.write("  Publication_Place: ");
+  out.write(place);
+  out.write('\n');
+  out.write(indent);
+  out.write("  Publisher: ");
+  out.write(publisher);
+  out.write('\n');
+}
+
+// Writes the Larger_Work_Citation lines of a chapter's book, which shares
+// the chapter's date.
+template <class Sink>
+void write_larger_work(const larger_work_fields& work, std::string_view date,
+                       Sink& out) {
+  out.write(
+      "      Larger_Work_Citation:\n"
+      "        Citation_Information:\n");
+  for (const std::string_view originator : work.originators) {
+    out.write("          Originator: ");
+    out.write(originator);
+    out.write('\n');
+  }
+  out.write("          Title: ");
+  out.write(work.title);
+  out.write("\n          Publication_Date: ");
+  out.write(date);
+  out.write('\n');
+  if (!work.series_name.empty() || !work.issue_identification.empty()) {
+    out.write(
+        "          Series_Information:\n"
+        "            Series_Name: ");
+    out.write(work.series_name);
+    out.write("\n            Issue_Identification: ");
+    out.write(work.issue_identification);
+    out.write('\n');
+  }
+  write_publication_information(work.publication_place, work.publisher,
+                                "          ", out);
 }
 
 // Writes the block to out, any type with write(std::string_view) and
@@ -307,7 +376,19 @@ void write_block(const block_texts& texts, Sink& out) {
   out.write(texts.series_name);
   out.write("\n        Issue_Identification: ");
   out.write(texts.issue_identification);
-  out.write("\n      Other_Citation_Details: \n");
+  out.write('\n');
+  write_publication_information(texts.publication_place, texts.publisher,
+                                "      ", out);
+  out.write("      Other_Citation_Details: ");
+  out.write(texts.other_citation_details);
+  out.write('\n');
+  if (!texts.online_linkage.empty()) {
+    out.write("      Online_Linkage: ");
+    out.write(texts.online_linkage);
+    out.write('\n');
+  }
+  if (texts.larger_work != nullptr)
+    write_larger_work(*texts.larger_work, texts.date, out);
   if (!texts.scale_denominator.empty()) {
     out.write("  Source_Scale_Denominator: ");
     out.write(texts.scale_denominator);
@@ -328,6 +409,7 @@ void write_block(const block_texts& texts, Sink& out) {
   out.write(texts.abbreviation_second);
   out.write(" (");
   out.write(texts.date);
+  out.write(texts.year_letter);
   out.write(
       ")\n"
       "  Source_Contribution: ");
@@ -348,8 +430,9 @@ citation_fields parse_reference(char* reference, kit::block_writer& warnings) {
   fields.author_part = reference;
 
   fields.date = date;
-  char* p = kit::is_digit(*date) ? read_year(date, end, warnings)
-                                 : skip_date_word(date);
+  char* p = kit::is_digit(*date)
+                ? read_year(date, end, warnings, fields.year_letter)
+                : skip_date_word(date);
   p = cut_punctuation_after_date(p);
 
   fields.title = p;
@@ -393,6 +476,7 @@ std::string citation_abbreviation(const citation_fields& fields) {
   abbreviation += texts.abbreviation_second;
   abbreviation += " (";
   abbreviation += texts.date;
+  abbreviation += texts.year_letter;
   abbreviation += ')';
   return abbreviation;
 }

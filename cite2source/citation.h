@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cite2source/author_split.h"
 #include "common/block_writer.h"
@@ -22,6 +23,19 @@ namespace cite2source {
 // The words that stand for a date, tried in this order.
 inline constexpr std::array<std::string_view, 5> date_words = {
     "in press", "in preparation", "in prep.", "in prep", "unpublished"};
+
+// The citation of the work a chapter stands in (a book, a proceedings
+// volume), as the any-style reader finds it; the default parser leaves it
+// out.
+struct larger_work_fields {
+  // The editors, each with its role word («Anderson, M.G., ed.»).
+  std::vector<std::string_view> originators;
+  std::string_view title;
+  std::string_view series_name;
+  std::string_view issue_identification;
+  std::string_view publication_place;
+  std::string_view publisher;
+};
 
 // The fields of one reference, as handed to the block writer.
 struct citation_fields {
@@ -36,6 +50,10 @@ struct citation_fields {
   // nullopt exactly when author_part is empty.
   std::optional<author_table> authors;
   const char* date = "";
+  // The letter that followed the year's digits («1999a»), cut from date;
+  // NUL when there is none. Only the citation abbreviation shows it, where
+  // it tells apart two works of one author and year.
+  char year_letter = '\0';
   const char* title = "";
   const char* series_name = "";
   // May be the very same text as series_name.
@@ -43,6 +61,15 @@ struct citation_fields {
   // Digits and full stops copied from behind the word «scale»; empty when
   // the reference gives no scale.
   std::array<char, scale_capacity + 1> scale_denominator;
+
+  // The fields only the any-style reader fills; empty, their lines and
+  // elements are left out, and Other_Citation_Details stays blank.
+  const char* publication_place = "";
+  const char* publisher = "";
+  const char* other_citation_details = "";
+  const char* online_linkage = "";
+  // Null unless the reference is a chapter of a larger work.
+  const larger_work_fields* larger_work = nullptr;
 };
 
 // Cuts reference into its fields and splits its author part. Writes the

@@ -22,6 +22,7 @@ std::vector<bool> file_arguments(int argc, char** argv) {
     } else {
       file[static_cast<std::size_t>(i)] =
           !is_paragraph_option(argv[i]) && argument != "--xml" &&
+          argument != "--any-style" &&
           kit::info_request_of(argument) == kit::info_request::none;
     }
   }
@@ -37,6 +38,8 @@ command_line read_command_line(int argc, char** argv) {
         result.info = info;
     } else if (std::strcmp(argv[i], "--xml") == 0) {
       result.xml = true;
+    } else if (std::strcmp(argv[i], "--any-style") == 0) {
+      result.any_style = true;
     } else if (std::strcmp(argv[i], "--contribution") == 0) {
       // The next argument is the text, whatever it looks like.
       if (i + 1 < argc) {
@@ -68,13 +71,15 @@ void write_help(kit::block_writer& out, std::string_view program_name) {
   out.write("Usage: ");
   out.write(program_name);
   out.write(
-      " [-p] [--xml] [--contribution TEXT] input_file\n"
+      " [-p] [--xml] [--any-style] [--contribution TEXT] input_file\n"
       "Prints a CSDGM Source_Information block for each reference of the "
       "file.\n"
       "Options:\n"
       "  -p                   one reference per paragraph, not per line\n"
       "  --xml                write <srcinfo> elements instead of text "
       "blocks\n"
+      "  --any-style          read references in any common author-year "
+      "style\n"
       "  --contribution TEXT  the Source_Contribution of every reference\n"
       "  --help               show this help\n"
       "  --version            show the version\n");

@@ -1,6 +1,6 @@
 // The command line of cite2source: `cite2source [-p] input_file`, and the
-// options beside it, `--xml`, `--contribution TEXT`, `--help` and
-// `--version`, each recognised only as that whole argument.
+// options beside it, `--xml`, `--any-style`, `--contribution TEXT`,
+// `--help` and `--version`, each recognised only as that whole argument.
 //
 // The scan keeps a pointer into the argument vector and copies nothing, so
 // the vector must outlive the scan's result.
@@ -23,6 +23,8 @@ struct command_line {
   const char* input_path = nullptr;
   // --xml: <srcinfo> elements in place of the text blocks.
   bool xml = false;
+  // --any-style: each reference read by the reader of the common styles.
+  bool any_style = false;
   // The argument after the last --contribution; null when there is none.
   const char* contribution = nullptr;
   // --contribution was the last argument, with no text after it.
@@ -37,7 +39,7 @@ command_line read_command_line(int argc, char** argv);
 
 // Which arguments name files, one flag per argument: every one after the
 // program name but the options: those beginning with "-p", "--xml",
-// "--contribution" with its text, "--help" and "--version".
+// "--any-style", "--contribution" with its text, "--help" and "--version".
 // Requires: argv holds argc pointers.
 std::vector<bool> file_arguments(int argc, char** argv);
 

@@ -1,10 +1,12 @@
 // cite2source: prints a Source_Information block for each reference of a
 // file, one reference per line or, with -p, one per paragraph; with --xml,
-// a <srcinfo> element.
+// a <srcinfo> element; with --any-style, each reference read in whichever
+// of the common author-year styles it is written.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "cite2source/any_style.h"
 #include "cite2source/citation.h"
 #include "cite2source/command_line.h"
 #include "cite2source/reference_reader.h"
@@ -54,23 +56,40 @@ int main(int argc, char** argv) {
   kit::block_writer warnings(stderr);
   warnings.set_interactive(true);
   warnings.follow(&out);
+  // A file of nothing but the mark is as empty as one without it: the scan
+  // finds no reference in it.
+  char* const text = cite2source::skip_byte_order_mark(input.text.get());
   const cite2source::reference_layout layout =
       args.paragraphs ? cite2source::reference_layout::paragraphs
                       : cite2source::reference_layout::lines;
+  cite2source::any_style_reader any_style;
   if (args.xml) {
     const std::string shown_path =
         kit::shown_text(args.input_path, kit::display_for(stderr));
-    cite2source::source_xml_converter xml(shown_path, args.contribution, out,
-                                          warnings);
-    cite2source::scan_references(input.text.get(), layout,
+    cite2source::source_xml_converter xml(
+        shown_path, args.contribution, out, warnings,
+        args.any_style ? &any_style : nullptr);
+    cite2source::scan_references(text, layout,
                                  cite2source::reference_handler(xml));
+  } else if (args.any_style) {
+    const std::string_view contribution =
+        args.contribution != nullptr ? args.contribution : "";
+    auto convert = [&out, &warnings, &any_style,
+                    contribution](char* reference) {
+      if (*reference != '\0') {
+        cite2source::write_source_information(
+            any_style.read(reference, warnings), out, contribution);
+      }
+    };
+    cite2source::scan_references(text, layout,
+                                 cite2source::reference_handler(convert));
   } else {
     const std::string_view contribution =
         args.contribution != nullptr ? args.contribution : "";
     auto convert = [&out, &warnings, contribution](char* reference) {
       cite2source::convert_reference(reference, out, warnings, contribution);
     };
-    cite2source::scan_references(input.text.get(), layout,
+    cite2source::scan_references(text, layout,
                                  cite2source::reference_handler(convert));
   }
 

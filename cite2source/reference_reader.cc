@@ -72,6 +72,14 @@ void scan_paragraph_references(char* text, const reference_handler& hand_over) {
   }
 }
 
+char* skip_byte_order_mark(char* text) {
+  // Each byte is tested before the next is read, so a shorter text stops
+  // at its NUL.
+  if (text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF')
+    return text + 3;
+  return text;
+}
+
 void scan_references(char* text, reference_layout layout,
                      const reference_handler& hand_over) {
   if (layout == reference_layout::paragraphs) {

@@ -47,6 +47,12 @@ void scan_line_references(char* text, const reference_handler& hand_over);
 // Requires: text writable and NUL-terminated.
 void scan_paragraph_references(char* text, const reference_handler& hand_over);
 
+// text past the UTF-8 byte-order mark that some editors put at the start of
+// a file, which is no part of the first reference; text itself when it
+// does not begin with one.
+// Requires: text NUL-terminated.
+char* skip_byte_order_mark(char* text);
+
 // The scan of layout.
 void scan_references(char* text, reference_layout layout,
                      const reference_handler& hand_over);

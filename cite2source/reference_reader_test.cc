@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cite2source {
@@ -161,6 +162,24 @@ TEST(ScanParagraphReferences, LeavesTheUnreadTextAloneUntilItsTurn) {
   ASSERT_EQ(rests.size(), 2U);
   EXPECT_EQ(rests[0], "  C\n\tD\n");
   EXPECT_EQ(rests[1].substr(2, 3), "C D");
+}
+
+// Only the three bytes of a mark that opens the text go; a mark elsewhere,
+// or a part of one, is text.
+TEST(SkipByteOrderMark, SkipsOnlyAWholeMarkAtTheStart) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xEF\xBB\xBFHill, A.B.", "Hill, A.B."},
+      {"\xEF\xBB\xBF", ""},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFHill", "\xEF\xBB\xBFHill"},
+      {"Hill\xEF\xBB\xBF", "Hill\xEF\xBB\xBF"},
+      {"\xEF\xBB", "\xEF\xBB"},
+      {"\xEF", "\xEF"},
+      {"", ""},
+  };
+  for (const auto& [text, rest] : cases) {
+    std::string buffer = text;
+    EXPECT_EQ(std::string(skip_byte_order_mark(buffer.data())), rest);
+  }
 }
 
 }  // namespace

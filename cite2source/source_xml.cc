@@ -76,6 +76,27 @@ void append_other_citation(std::string& other, std::string_view piece) {
   other += piece;
 }
 
+// Writes <serinfo> and <pubinfo> of a <citeinfo>, each when it is had.
+void write_series_and_publication(kit::xml_writer& xml, bool has_series,
+                                  const std::string& series_name,
+                                  const std::string& issue,
+                                  bool has_publication,
+                                  const std::string& place,
+                                  const std::string& publisher) {
+  if (has_series) {
+    xml.open("serinfo");
+    xml.element("sername", series_name);
+    xml.element("issue", issue);
+    xml.close();
+  }
+  if (has_publication) {
+    xml.open("pubinfo");
+    xml.element("pubplace", place);
+    xml.element("publish", publisher);
+    xml.close();
+  }
+}
+
 }  // namespace
 
 issue_and_link cut_online_link(std::string_view issue) {
@@ -115,6 +136,8 @@ source_values map_source_values(const citation_fields& fields,
                                 std::string_view contribution) {
   source_values values;
   value_maker value;
+  append_other_citation(values.other_citation,
+                        value(fields.other_citation_details, ""));
 
   if (fields.authors) {
     for (std::size_t i = 0; i < fields.authors->count; ++i)
@@ -138,6 +161,9 @@ source_values map_source_values(const citation_fields& fields,
   }
   values.title = value(fields.title, unknown_value);
 
+  // The any-style reader gives the address it found; the default parser
+  // leaves one at the end of the issue, where it is cut off either way.
+  const bool linked = *fields.online_linkage != '\0';
   issue_and_link cut = cut_online_link(fields.issue_identification);
   // The series name may be the very same text as the issue; it loses the
   // address with it.
@@ -154,7 +180,46 @@ source_values map_source_values(const citation_fields& fields,
     if (values.issue.empty())
       values.issue = unknown_value;
   }
-  values.online_link = value(cut.link, "");
+  values.online_link =
+      linked ? value(fields.online_linkage, "") : value(cut.link, "");
+  values.place = value(fields.publication_place, "");
+  values.publisher = value(fields.publisher, "");
+  values.has_publication = !values.place.empty() || !values.publisher.empty();
+  if (values.has_publication) {
+    if (values.place.empty())
+      values.place = unknown_value;
+    if (values.publisher.empty())
+      values.publisher = unknown_value;
+  }
+  if (fields.larger_work != nullptr) {
+    const larger_work_fields& work = *fields.larger_work;
+    larger_work_values& lwork = values.larger_work;
+    values.has_larger_work = true;
+    for (const std::string_view originator : work.originators)
+      lwork.originators.push_back(value(originator, unknown_value));
+    if (lwork.originators.empty())
+      lwork.originators.emplace_back(unknown_value);
+    lwork.pubdate = values.pubdate;
+    lwork.title = value(work.title, unknown_value);
+    lwork.series_name = value(work.series_name, "");
+    lwork.issue = value(work.issue_identification, "");
+    lwork.has_series = !lwork.series_name.empty() || !lwork.issue.empty();
+    if (lwork.has_series) {
+      if (lwork.series_name.empty())
+        lwork.series_name = unknown_value;
+      if (lwork.issue.empty())
+        lwork.issue = unknown_value;
+    }
+    lwork.place = value(work.publication_place, "");
+    lwork.publisher = value(work.publisher, "");
+    lwork.has_publication = !lwork.place.empty() || !lwork.publisher.empty();
+    if (lwork.has_publication) {
+      if (lwork.place.empty())
+        lwork.place = unknown_value;
+      if (lwork.publisher.empty())
+        lwork.publisher = unknown_value;
+    }
+  }
 
   const std::string_view scale = fields.scale_denominator.data();
   const std::string_view whole = whole_scale(scale);
@@ -180,16 +245,27 @@ void write_srcinfo(const source_values& values, std::string& out) {
     xml.element("origin", originator);
   xml.element("pubdate", values.pubdate);
   xml.element("title", values.title);
-  if (values.has_series) {
-    xml.open("serinfo");
-    xml.element("sername", values.series_name);
-    xml.element("issue", values.issue);
-    xml.close();
-  }
+  write_series_and_publication(xml, values.has_series, values.series_name,
+                               values.issue, values.has_publication,
+                               values.place, values.publisher);
   if (!values.other_citation.empty())
     xml.element("othercit", values.other_citation);
   if (!values.online_link.empty())
     xml.element("onlink", values.online_link);
+  if (values.has_larger_work) {
+    const larger_work_values& work = values.larger_work;
+    xml.open("lworkcit");
+    xml.open("citeinfo");
+    for (const std::string& originator : work.originators)
+      xml.element("origin", originator);
+    xml.element("pubdate", work.pubdate);
+    xml.element("title", work.title);
+    write_series_and_publication(xml, work.has_series, work.series_name,
+                                 work.issue, work.has_publication, work.place,
+                                 work.publisher);
+    xml.close();
+    xml.close();
+  }
   xml.close();
   xml.close();
   if (!values.scale.empty())
@@ -227,8 +303,12 @@ std::string abbreviation_key(std::string_view abbreviation) {
 source_xml_converter::source_xml_converter(std::string_view input_path,
                                            const char* contribution,
                                            kit::block_writer& out,
-                                           kit::block_writer& warnings)
-    : input_path_(input_path), out_(out), warnings_(warnings) {
+                                           kit::block_writer& warnings,
+                                           any_style_reader* any_style)
+    : input_path_(input_path),
+      out_(out),
+      warnings_(warnings),
+      any_style_(any_style) {
   if (contribution == nullptr) {
     contribution_ = unknown_value;
     return;
@@ -246,8 +326,10 @@ void source_xml_converter::convert(char* reference) {
   if (reference == nullptr || *reference == '\0')
     return;
   ++references_;
-  const source_values values =
-      map_source_values(parse_reference(reference, warnings_), contribution_);
+  const source_values values = map_source_values(
+      any_style_ != nullptr ? any_style_->read(reference, warnings_)
+                            : parse_reference(reference, warnings_),
+      contribution_);
 
   if (values.changes.windows_1252 && !noted_windows_1252_) {
     kit::write_windows_1252_note(warnings_, input_path_);

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cite2source/any_style.h"
 #include "cite2source/citation.h"
 #include "common/block_writer.h"
 #include "common/xml_text.h"
@@ -41,6 +42,20 @@ struct issue_and_link {
 // it, with the blanks and the one comma or full stop before it.
 issue_and_link cut_online_link(std::string_view issue);
 
+// The values of the <citeinfo> of a chapter's book, made as those of
+// source_values are.
+struct larger_work_values {
+  std::vector<std::string> originators;  // never empty
+  std::string pubdate;
+  std::string title;
+  bool has_series = false;
+  std::string series_name;
+  std::string issue;
+  bool has_publication = false;
+  std::string place;
+  std::string publisher;
+};
+
 // The values of one <srcinfo>, each trimmed and made fit for XML, not yet
 // escaped. An optional element is absent when its value is empty.
 struct source_values {
@@ -50,9 +65,15 @@ struct source_values {
   bool has_series = false;
   std::string series_name;
   std::string issue;
+  // <pubinfo>, written when the reference names a place or a publisher.
+  bool has_publication = false;
+  std::string place;
+  std::string publisher;
   std::string other_citation;  // optional
   std::string online_link;     // optional
-  std::string scale;           // optional
+  bool has_larger_work = false;
+  larger_work_values larger_work;
+  std::string scale;  // optional
   std::string calendar_date;
   std::string abbreviation;
   std::string contribution;
@@ -78,9 +99,12 @@ std::string abbreviation_key(std::string_view abbreviation);
 class source_xml_converter {
  public:
   // input_path names the file in the note; contribution is the raw text of
-  // --contribution, or null. Every writer must outlive the converter.
+  // --contribution, or null; any_style, when not null, reads each reference
+  // in place of the default parser. Every writer and the reader must outlive
+  // the converter.
   source_xml_converter(std::string_view input_path, const char* contribution,
-                       kit::block_writer& out, kit::block_writer& warnings);
+                       kit::block_writer& out, kit::block_writer& warnings,
+                       any_style_reader* any_style = nullptr);
   source_xml_converter(const source_xml_converter&) = delete;
   source_xml_converter& operator=(const source_xml_converter&) = delete;
 
@@ -95,6 +119,7 @@ class source_xml_converter {
   std::string_view input_path_;
   kit::block_writer& out_;
   kit::block_writer& warnings_;
+  any_style_reader* any_style_;
   std::string contribution_;
   std::size_t references_ = 0;
   bool noted_windows_1252_ = false;

@@ -141,7 +141,7 @@ TEST(MapSourceValues, FieldsBecomeWhatTheSchemaAccepts) {
        "",
        "",
        "",
-       "Hill (1987)"},
+       "Hill (1987a)"},
       {"year range",
        "Hill, A.B., 1990-91, Soils: Map 7",
        {"Hill, A.B."},

@@ -22,10 +22,17 @@ if(KIT_FUZZ)
 endif()
 
 # The usual hardening of a distributed binary, for optimised native builds.
-if(NOT KIT_SANITIZE AND NOT KIT_FUZZ AND NOT WIN32)
+if(NOT KIT_SANITIZE AND NOT KIT_FUZZ AND NOT WIN32 AND NOT EMSCRIPTEN)
   add_compile_options($<$<CONFIG:Release>:-D_FORTIFY_SOURCE=2>
                       -fstack-protector-strong)
   add_link_options(-Wl,-z,relro,-z,now)
+endif()
+
+# The web page carries its module whole and compiles it at every opening:
+# there small code is worth more than the last part of the speed.
+if(EMSCRIPTEN)
+  add_compile_options(-Os)
+  add_link_options(-Os)
 endif()
 
 if(KIT_CLANG_TIDY)
@@ -50,6 +57,17 @@ endif()
 # kit_program(name sources... LIBS libs...): one of the kit's programs.
 function(kit_program name)
   cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  if(EMSCRIPTEN)
+    # The web page holds every program in one module: each main is renamed
+    # after its program, so that the sources stay those of the native build,
+    # and web/ links them behind one dispatcher.
+    add_library(${name} OBJECT ${arg_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PUBLIC ${arg_LIBS})
+    target_compile_definitions(${name} PRIVATE main=${name}_main)
+    target_compile_options(${name} PRIVATE ${KIT_WARNINGS})
+    set_property(GLOBAL APPEND PROPERTY KIT_WEB_PROGRAMS ${name})
+    return()
+  endif()
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
   target_compile_options(${name} PRIVATE ${KIT_WARNINGS})

@@ -5,8 +5,19 @@ include(GNUInstallDirs)
 
 set(KIT_PROGRAMS cite2source list2domain fieldmend dlextract table2attr)
 
+# The kit's web page is built apart, with Emscripten (scripts/web); a release
+# build names it here to ship it beside the programs.
+set(KIT_WEB_PAGE "" CACHE FILEPATH "The built csdgm-kit.html to install, if any")
+if(KIT_WEB_PAGE AND NOT EXISTS "${KIT_WEB_PAGE}")
+  message(FATAL_ERROR "KIT_WEB_PAGE names no file: ${KIT_WEB_PAGE}")
+endif()
+
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
+  return()
+endif()
+# The web build makes the page alone; the packages pick it up from there.
+if(EMSCRIPTEN)
   return()
 endif()
 
@@ -32,6 +43,10 @@ foreach(program IN LISTS KIT_PROGRAMS)
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+
+if(KIT_WEB_PAGE)
+  install(FILES ${KIT_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/csdgm-kit)
+endif()
 
 set(KIT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/csdgm-kit)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${KIT_DOC_DIR})

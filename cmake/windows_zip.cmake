@@ -1,7 +1,8 @@
 # The Windows release: csdgm-kit-<version>-win64.zip, one folder of the same
 # name holding the five programs, README.txt (the Windows walk-through, not the
-# project's README.md) and LICENSE.txt, each manual page as HTML, and the
-# examples. Made by cpack in a MinGW build.
+# project's README.md) and LICENSE.txt, each manual page as HTML, the
+# examples and, when KIT_WEB_PAGE names it, the kit's web page. Made by cpack
+# in a MinGW build.
 
 set(zip_files ${PROJECT_BINARY_DIR}/zip)
 
@@ -58,6 +59,9 @@ if(pages)
 endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION .)
+if(KIT_WEB_PAGE)
+  install(FILES ${KIT_WEB_PAGE} DESTINATION .)
+endif()
 
 set(CPACK_PACKAGE_NAME csdgm-kit)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

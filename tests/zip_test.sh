@@ -33,6 +33,7 @@ wineboot --init >/dev/null 2>&1 || true
   done
   echo "$top/README.txt"
   echo "$top/LICENSE.txt"
+  echo "$top/csdgm-kit.html"
   (cd "$source" && find examples -type f) | sed "s|^|$top/|"
 } | sort >"$work/expected.txt"
 cmake -E tar tf "$zip" | grep -v '/$' | sort >"$work/listed.txt"
@@ -56,6 +57,8 @@ for program in "${programs[@]}"; do
   grep -q "<title>${program^^}</title>" "$win/$program.html" ||
     fail "$program.html is not the manual page of $program"
 done
+grep -q '<title>csdgm-kit ' "$win/csdgm-kit.html" ||
+  fail "csdgm-kit.html is not the kit's web page"
 (cd "$source" && find examples -type f) | while read -r file; do
   cmp -s "$source/$file" "$win/$file" || fail "$file differs from the source"
 done

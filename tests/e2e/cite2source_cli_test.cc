@@ -92,6 +92,12 @@ TEST(Cite2sourceCli, LoadFailures) {
       {.label = "empty file in paragraph mode",
        .args = {"-p", "empty.txt"},
        .files = {{"empty.txt", ""}}},
+      {.label = "a file of only a byte-order mark is empty",
+       .args = {"mark.txt"},
+       .files = {{"mark.txt", "\xEF\xBB\xBF"}}},
+      {.label = "a file of only a byte-order mark is empty in paragraph mode",
+       .args = {"-p", "mark.txt"},
+       .files = {{"mark.txt", "\xEF\xBB\xBF"}}},
   };
   run_cases("cite2source", cases);
 }
@@ -187,6 +193,26 @@ TEST(Cite2sourceCli, WholeBlocks) {
                   "basin:\n  Regional Map Series RM-42, scale 1:24,000.\n"}},
        .out = vale_block + hill_block,
        .err = vale_warning},
+      {.label = "a byte-order mark is no part of the first reference",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt", "\xEF\xBB\xBF" + hill_reference + "\n"}},
+       .out = hill_block},
+      {.label = "a byte-order mark before a paragraph",
+       .args = {"-p", "refs.txt"},
+       .files = {{"refs.txt",
+                  "\xEF\xBB\xBFVale, C., 1650,\n  Old map: "
+                  "Archive Series 7\n"}},
+       .out = vale_block,
+       .err = vale_warning},
+      {.label = "letters after the year: in the abbreviation only",
+       .args = {"refs.txt"},
+       .files = {{"refs.txt",
+                  "Vale, C., 1990a, Old map: Archive Series 7\n"
+                  "Vale, C., 1990b, New map: Archive Series 8\n"}},
+       .out = source_block({"Vale, C."}, "Old map", "1990", "Archive Series",
+                           "7", "", "Vale (1990a)") +
+              source_block({"Vale, C."}, "New map", "1990", "Archive Series",
+                           "8", "", "Vale (1990b)")},
       {.label = "no author part and an author table with no entry",
        .args = {"refs.txt"},
        .files = {{"refs.txt", ", 1990, T: Map 5\ned., 1990, T: Map 5\n"}},

@@ -333,6 +333,21 @@ std::vector<cli_case> xml_cases() {
               xml(plain("Vale, C.", "1988", "Sand", "9", "Vale (1988)")) +
               xml(plain("Hill, D.", "1987", "Clay", "10", "Hill (1987)")),
        .err = repeated("Hill (1987)")},
+      {.label = "xml: letters after the year tell two works apart",
+       .args = {"--xml", "refs.txt"},
+       .files = {{"refs.txt",
+                  "Hill, A.B., 1987a, Soils: Map 7\n"
+                  "Hill, A.B., 1987b, Rocks: Map 8\n"}},
+       .out = xml(plain("Hill, A.B.", "1987", "Soils", "7", "Hill (1987a)")) +
+              xml(plain("Hill, A.B.", "1987", "Rocks", "8", "Hill (1987b)"))},
+      {.label = "xml: a byte-order mark hides no repeated abbreviation",
+       .args = {"--xml", "refs.txt"},
+       .files = {{"refs.txt",
+                  "\xEF\xBB\xBFHill, A.B., 1987, Soils: Map 7\n"
+                  "Hill, C., 1987, Rocks: Map 8\n"}},
+       .out = xml(plain("Hill, A.B.", "1987", "Soils", "7", "Hill (1987)")) +
+              xml(plain("Hill, C.", "1987", "Rocks", "8", "Hill (1987)")),
+       .err = repeated("Hill (1987)")},
       {.label = "xml: contribution, trimmed and escaped",
        .args = {"refs.txt", "--xml", "--contribution", " Base & map "},
        .files = {{"refs.txt", "Hill, A.B., 1987, Soils: Map 7\n"}},

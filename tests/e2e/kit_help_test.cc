@@ -31,9 +31,10 @@ TEST(KitHelp, ShowsEverySynopsisOptionOnALineOfItsOwn) {
     std::vector<std::string> lines;
   } cases[] = {
       {"cite2source",
-       "Usage: ./cite2source [-p] [--xml] [--contribution TEXT] input_file\n",
-       {"  -p ", "  --xml ", "  --contribution TEXT ", "  --help ",
-        "  --version "}},
+       "Usage: ./cite2source [-p] [--xml] [--any-style] [--contribution TEXT] "
+       "input_file\n",
+       {"  -p ", "  --xml ", "  --any-style ", "  --contribution TEXT ",
+        "  --help ", "  --version "}},
       {"list2domain",
        "Usage: ./list2domain [-d delimiter] [--columns V,D[,S]] [--header] "
        "[--xml]\n",

@@ -1,0 +1,1930 @@
+#include "cite2source/any_style.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "common/case_compare.h"
+#include "common/char_class.h"
+
+namespace cite2source {
+namespace {
+
+using std::string_view;
+constexpr std::size_t npos = string_view::npos;
+
+// The longest text read as a reference of the styles.
+constexpr std::size_t max_reference_size = 4096;
+
+// ---------------------------------------------------------------------------
+// Small text helpers. Bytes above 0x7F are letters of some script: a name
+// that begins with one counts as capitalised.
+
+bool is_upper(char c) {
+  return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_letter(char c) {
+  return kit::is_alpha(c) || static_cast<unsigned char>(c) >= 0x80;
+}
+
+string_view trim(string_view s) {
+  while (!s.empty() && kit::is_space(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && kit::is_space(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+// s without the characters of chars at its ends, and without blanks.
+string_view trim_chars(string_view s, string_view chars) {
+  for (;;) {
+    const string_view before = s;
+    s = trim(s);
+    while (!s.empty() && chars.find(s.front()) != npos)
+      s.remove_prefix(1);
+    while (!s.empty() && chars.find(s.back()) != npos)
+      s.remove_suffix(1);
+    if (s.size() == before.size())
+      return s;
+  }
+}
+
+bool starts_with(string_view s, string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+bool ends_with(string_view s, string_view suffix) {
+  return s.size() >= suffix.size() &&
+         s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool has_digit(string_view s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return kit::is_digit(c); });
+}
+
+// The blank-separated words of s.
+std::vector<string_view> words_of(string_view s) {
+  std::vector<string_view> words;
+  words.reserve(16);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ')
+      ++i;
+    const std::size_t start = i;
+    while (i < s.size() && s[i] != ' ')
+      ++i;
+    if (i > start)
+      words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+// s cut at each separator that stands outside brackets and quotes.
+std::vector<string_view> split_outside(string_view s, char separator) {
+  std::vector<string_view> parts;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '(' || c == '[') {
+      ++depth;
+    } else if ((c == ')' || c == ']') && depth > 0) {
+      --depth;
+    } else if (c == separator && depth == 0 &&
+               (separator != ',' || i + 1 == s.size() || s[i + 1] == ' ' ||
+                is_upper(s[i + 1]))) {
+      parts.push_back(trim(s.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  parts.push_back(trim(s.substr(start)));
+  return parts;
+}
+
+// Whether word, without its punctuation, is one of list, compared exactly.
+template <std::size_t N>
+bool word_in(string_view word, const std::array<string_view, N>& list) {
+  word = trim_chars(word, ".,;:()");
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// Whether any blank-separated word of text is one of list. Called for most
+// parts of every reference, so it walks the words where they lie.
+template <std::size_t N>
+bool any_word_in(string_view text, const std::array<string_view, N>& list) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ')
+      ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ')
+      ++i;
+    if (i > start && word_in(text.substr(start, i - start), list))
+      return true;
+  }
+  return false;
+}
+
+// Words that name a series or a journal.
+constexpr std::array<string_view, 44> series_words = {
+    "Survey",  "Journal",        "Bulletin",     "Report",      "Reports",
+    "Map",     "Maps",           "Society",      "Press",       "University",
+    "Review",  "Letters",        "Research",     "Proceedings", "Transactions",
+    "Paper",   "Papers",         "Circular",     "Series",      "Atlas",
+    "atlas",   "Investigations", "Methods",      "Release",     "release",
+    "Sheet",   "Guidebook",      "Annals",       "Bull",        "J",
+    "Rev",     "Lett",           "Res",          "Proc",        "Trans",
+    "Today",   "Publication",    "Publications", "Science",     "Sciences",
+    "Geology", "Geomorphology",  "Hydrology",    "Magazine"};
+
+// Words that name what a series or journal is, beside those of the body
+// that issues it.
+constexpr std::array<string_view, 38> product_words = {
+    "Journal",      "Bulletin",
+    "Report",       "Reports",
+    "Map",          "Maps",
+    "Review",       "Letters",
+    "Research",     "Proceedings",
+    "Transactions", "Paper",
+    "Papers",       "Circular",
+    "Series",       "Atlas",
+    "atlas",        "Investigations",
+    "Methods",      "Release",
+    "release",      "Sheet",
+    "Guidebook",    "Annals",
+    "Bull",         "J",
+    "Rev",          "Lett",
+    "Res",          "Proc",
+    "Trans",        "Today",
+    "Publication",  "Publications",
+    "Science",      "Sciences",
+    "Magazine",     "Geology"};
+
+// Words that name a publisher rather than a series.
+constexpr std::array<string_view, 16> publisher_words = {
+    "Press",    "Publishers",   "Publisher", "Publishing", "Elsevier", "Wiley",
+    "Springer", "Verlag",       "Inc",       "Ltd",        "Sons",     "Books",
+    "Freeman",  "Incorporated", "Co",        "McGraw-Hill"};
+
+// Words that name a meeting, whose papers stand in its proceedings.
+constexpr std::array<string_view, 7> meeting_words = {
+    "Symposium", "Conference", "Workshop", "Meeting",
+    "Congress",  "Colloquium", "Symposia"};
+
+// Words that name an organisation rather than a person or a place.
+constexpr std::array<string_view, 46> organisation_words = {
+    "University", "Survey",       "Department",   "Office",
+    "Service",    "Agency",       "Division",     "Center",
+    "Centre",     "Institute",    "Institution",  "Association",
+    "Branch",     "Laboratory",   "Commission",   "Council",
+    "Extension",  "Organization", "Organisation", "Union",
+    "Academy",    "Foundation",   "Society",      "Administration",
+    "Engineers",  "Bureau",       "Ministry",     "Program",
+    "Programme",  "Staff",        "Group",        "Force",
+    "Inc",        "Company",      "Co",           "Corporation",
+    "Authority",  "Congress",     "Workshop",     "Station",
+    "Associates", "Press",        "Publishers",   "Team",
+    "Committee",  "Agriculture"};
+
+// Lower-case particles of surnames («van den Hurk», «de Molenaar»).
+constexpr std::array<string_view, 12> surname_particles = {
+    "van", "Van", "von", "Von", "den", "der",
+    "de",  "De",  "du",  "la",  "Le",  "da"};
+
+// ---------------------------------------------------------------------------
+// Clean-up: list numbers, emphasis and code marks, links. Addresses met on
+// the way are noted by their place in the cleaned text.
+
+struct address {
+  std::size_t at;  // where it stood in the cleaned text
+  std::string text;
+};
+
+bool is_address_start(string_view s) {
+  // Most bytes are no «h» or «w»: the test that fails at once comes first.
+  if (s.empty() || (s[0] != 'h' && s[0] != 'H' && s[0] != 'w'))
+    return false;
+  return (s.size() > 8 && kit::equal_ignore_case(s.substr(0, 8), "https://")) ||
+         (s.size() > 7 && kit::equal_ignore_case(s.substr(0, 7), "http://")) ||
+         (s.size() > 8 && starts_with(s, "www."));
+}
+
+// The length of the address at the start of s: up to a blank, less the
+// punctuation that ends a sentence or closes a bracket the address did not
+// open.
+std::size_t address_length(string_view s) {
+  std::size_t n = 0;
+  while (n < s.size() && !kit::is_space(s[n]))
+    ++n;
+  for (;;) {
+    if (n == 0)
+      return 0;
+    const char last = s[n - 1];
+    if (last == '.' || last == ',' || last == ';' || last == ':' ||
+        last == '\'' || last == '"') {
+      --n;
+      continue;
+    }
+    if (last == ')' || last == ']') {
+      const char open = last == ')' ? '(' : '[';
+      const string_view body = s.substr(0, n);
+      if (std::count(body.begin(), body.end(), open) <
+          std::count(body.begin(), body.end(), last)) {
+        --n;
+        continue;
+      }
+    }
+    return n;
+  }
+}
+
+// A DOI written with its scheme or label («doi:10.», «DOI: 10.», «DOI 10.»)
+// at the start of s: the length of the label and blanks before «10.».
+std::size_t doi_label_length(string_view s) {
+  if (s.size() < 4 || !kit::equal_ignore_case(s.substr(0, 3), "doi"))
+    return 0;
+  std::size_t n = 3;
+  if (n < s.size() && s[n] == ':')
+    ++n;
+  while (n < s.size() && s[n] == ' ')
+    ++n;
+  if (n == 3 || !starts_with(s.substr(n), "10."))
+    return 0;
+  return n;
+}
+
+bool is_word_boundary(string_view s, std::size_t i) {
+  return i == 0 || i >= s.size() || kit::is_space(s[i]) ||
+         (kit::is_punct(s[i]) && s[i] != '_');
+}
+
+// Appends s to out with blanks collapsed.
+void append_collapsed(string_view s, std::string& out) {
+  for (const char c : s) {
+    if (kit::is_space(c)) {
+      if (!out.empty() && out.back() != ' ')
+        out += ' ';
+    } else {
+      out += c;
+    }
+  }
+}
+
+// A leading list number or bullet: «12.», «[12]», «(12)», «- », «* », «#.».
+std::size_t list_marker_length(string_view s) {
+  std::size_t n = 0;
+  if (starts_with(s, "- ") || starts_with(s, "* ") || starts_with(s, "#. "))
+    return s[0] == '#' ? 3 : 2;
+  if (!s.empty() && (s[0] == '[' || s[0] == '(')) {
+    const char close = s[0] == '[' ? ']' : ')';
+    n = 1;
+    while (n < s.size() && kit::is_digit(s[n]))
+      ++n;
+    if (n > 1 && n < s.size() && s[n] == close)
+      return n + 1;
+    return 0;
+  }
+  while (n < s.size() && kit::is_digit(s[n]))
+    ++n;
+  if (n > 0 && n <= 3 && n + 1 < s.size() && (s[n] == '.' || s[n] == ')') &&
+      s[n + 1] == ' ')
+    return n + 1;
+  return 0;
+}
+
+struct cleaned {
+  std::string text;
+  std::vector<address> addresses;
+  // Where emphasised spans began and ended in text.
+  std::vector<std::pair<std::size_t, std::size_t>> emphasis;
+};
+
+void clean(string_view in, cleaned& out) {
+  out.text.clear();
+  out.addresses.clear();
+  out.emphasis.clear();
+  in = trim(in);
+  for (std::size_t n = list_marker_length(in); n > 0;
+       n = list_marker_length(in))
+    in = trim(in.substr(n));
+
+  std::size_t emphasis_start = npos;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const string_view rest = in.substr(i);
+    const char c = in[i];
+    // A link in Markdown, [text](address), or reStructuredText,
+    // `text <address>`_: the address is noted, the text kept unless it is
+    // an address itself.
+    if (c == '[' || c == '`') {
+      string_view text;
+      string_view target;
+      std::size_t used = 0;
+      if (c == '[') {
+        const std::size_t end = rest.find(']', 1);
+        if (end != npos && end + 1 < rest.size() && rest[end + 1] == '(') {
+          const std::size_t stop = rest.find(')', end + 2);
+          if (stop != npos &&
+              rest.substr(end + 2, stop - end - 2).find(' ') == npos) {
+            text = rest.substr(1, end - 1);
+            target = rest.substr(end + 2, stop - end - 2);
+            used = stop + 1;
+          }
+        }
+      } else {
+        // The target is the last «<…>» before the closing «>`».
+        const std::size_t stop = rest.find(">`", 1);
+        const std::size_t open =
+            stop == npos ? npos : rest.substr(0, stop).rfind(" <");
+        if (open != npos && open > 0 &&
+            rest.substr(1, open - 1).find('`') == npos) {
+          text = rest.substr(1, open - 1);
+          target = rest.substr(open + 2, stop - open - 2);
+          used = stop + 2;
+          while (used < rest.size() && rest[used] == '_')
+            ++used;
+        }
+      }
+      if (used > 0 && !target.empty()) {
+        text = trim(text);
+        if (!is_address_start(text) && doi_label_length(text) == 0 &&
+            !starts_with(text, "10.")) {
+          append_collapsed(text, out.text);
+        }
+        out.addresses.push_back({out.text.size(), std::string(target)});
+        i += used;
+        continue;
+      }
+    }
+    // A role of reStructuredText, :doi:`…` or :math:`…`: its text stays,
+    // a DOI with its label.
+    if (c == ':' && i + 1 < in.size() && kit::is_alpha(in[i + 1])) {
+      std::size_t r = 1;
+      while (r < rest.size() && kit::is_alpha(rest[r]))
+        ++r;
+      if (r + 1 < rest.size() && rest[r] == ':' && rest[r + 1] == '`') {
+        if (kit::equal_ignore_case(rest.substr(1, r - 1), "doi"))
+          out.text += "doi:";
+        i += r + 2;
+        continue;
+      }
+    }
+    // An address in angle brackets, <https://…>.
+    if (c == '<' && is_address_start(rest.substr(1))) {
+      const std::size_t stop = rest.find('>');
+      if (stop != npos) {
+        out.text += rest.substr(1, stop - 1);
+        i += stop + 1;
+        continue;
+      }
+    }
+    // An address is copied whole, its underscores and asterisks included.
+    if (is_address_start(rest)) {
+      std::size_t n = 0;
+      while (n < rest.size() && !kit::is_space(rest[n]))
+        ++n;
+      out.text += rest.substr(0, n);
+      i += n;
+      continue;
+    }
+    if (c == '*' || c == '`' ||
+        (c == '_' &&
+         (is_word_boundary(in, i + 1) || (i == 0 || in[i - 1] == ' ')))) {
+      if (c == '*' || c == '_') {
+        if (emphasis_start == npos) {
+          emphasis_start = out.text.size();
+        } else if (out.text.size() > emphasis_start) {
+          out.emphasis.emplace_back(emphasis_start, out.text.size());
+          emphasis_start = npos;
+        }
+        while (i + 1 < in.size() && in[i + 1] == c)
+          ++i;
+      }
+      ++i;
+      continue;
+    }
+    if (kit::is_space(c)) {
+      if (!out.text.empty() && out.text.back() != ' ')
+        out.text += ' ';
+    } else {
+      out.text += c;
+    }
+    ++i;
+  }
+  while (!out.text.empty() && out.text.back() == ' ')
+    out.text.pop_back();
+}
+
+// ---------------------------------------------------------------------------
+// The address: the last DOI or web address of the reference, taken out of
+// the text with the label before it.
+
+// Words before an address that say only that an address follows.
+void cut_address_label(std::string& text, std::size_t& at) {
+  static constexpr std::array<string_view, 12> labels = {"available at",
+                                                         "Available at",
+                                                         "Retrieved from",
+                                                         "retrieved from",
+                                                         "from",
+                                                         "at",
+                                                         "URL",
+                                                         "(pdf)",
+                                                         "pdf",
+                                                         "online",
+                                                         "Online:",
+                                                         "doi:"};
+  for (;;) {
+    std::size_t end = at;
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '(' ||
+                       text[end - 1] == '<' || text[end - 1] == ','))
+      --end;
+    bool cut = false;
+    for (const string_view label : labels) {
+      if (end >= label.size() &&
+          kit::equal_ignore_case(
+              string_view(text).substr(end - label.size(), label.size()),
+              label) &&
+          (end == label.size() || !is_letter(text[end - label.size() - 1]))) {
+        text.erase(end - label.size(), at - (end - label.size()));
+        at = end - label.size();
+        cut = true;
+        break;
+      }
+    }
+    if (!cut)
+      return;
+  }
+}
+
+// Takes every address out of text and returns the last one, a bare DOI as
+// https://doi.org/10.…; empty when there is none.
+std::string take_addresses(cleaned& c) {
+  std::string& text = c.text;
+  std::vector<address> found = c.addresses;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char first = text[i];
+    if (first != 'h' && first != 'H' && first != 'w' && first != 'd' &&
+        first != 'D') {
+      ++i;
+      continue;
+    }
+    const string_view rest = string_view(text).substr(i);
+    const bool boundary = i == 0 || !is_letter(text[i - 1]);
+    std::size_t label = boundary ? doi_label_length(rest) : 0;
+    if (is_address_start(rest) || label > 0) {
+      const std::size_t n = label + address_length(rest.substr(label));
+      std::string link(rest.substr(label, n - label));
+      if (label > 0)
+        link = "https://doi.org/" + link;
+      std::size_t end = i + n;
+      // The brackets around the address go with it.
+      if (i > 0 && text[i - 1] == '(' && end < text.size() &&
+          text[end] == ')') {
+        ++end;
+        --i;
+      }
+      text.erase(i, end - i);
+      std::size_t at = i;
+      cut_address_label(text, at);
+      found.push_back({at, link});
+      // Later notes stood behind what was cut.
+      for (address& a : c.addresses) {
+        if (a.at > at)
+          a.at -= std::min(a.at - at, end - at);
+      }
+      i = at;
+      continue;
+    }
+    ++i;
+  }
+  // Labels left before a link's noted place.
+  for (const address& a : c.addresses) {
+    std::size_t at = std::min(a.at, text.size());
+    cut_address_label(text, at);
+  }
+  if (found.empty())
+    return {};
+  const auto last = std::max_element(
+      found.begin(), found.end(),
+      [](const address& a, const address& b) { return a.at <= b.at; });
+  std::string link = last->text;
+  if (starts_with(link, "10."))
+    link = "https://doi.org/" + link;
+  return link;
+}
+
+// ---------------------------------------------------------------------------
+// The date.
+
+struct date_place {
+  std::size_t start = npos;  // where the date (or its bracket) begins
+  std::size_t end = 0;       // behind the date, its letter and bracket
+  std::string date;
+  char letter = '\0';
+  bool bracketed = false;
+};
+
+constexpr std::array<string_view, 8> date_phrases = {
+    "in press", "In press", "in preparation", "in prep.",
+    "in prep",  "n.d.",     "unpublished",    "Unpublished"};
+
+bool find_date(string_view text, date_place& d) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const bool after_boundary =
+        text[i - 1] == ' ' || text[i - 1] == '(' || text[i - 1] == ',';
+    if (!after_boundary)
+      continue;
+    std::size_t n = 0;
+    while (i + n < text.size() && kit::is_digit(text[i + n]))
+      ++n;
+    if (n == 4) {
+      const int year = std::stoi(std::string(text.substr(i, 4)));
+      std::size_t e = i + 4;
+      char letter = '\0';
+      if (e < text.size() && is_lower(text[e]) &&
+          (e + 1 == text.size() || !is_letter(text[e + 1]))) {
+        letter = text[e];
+        ++e;
+      }
+      const bool ends = e == text.size() || !kit::is_alpha(text[e]);
+      if (year >= 1500 && year <= 2099 && ends &&
+          (e == text.size() || text[e] != '-' || text[i - 1] == '(')) {
+        d.start = i;
+        d.date = std::string(text.substr(i, 4));
+        d.letter = letter;
+        if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
+          d.bracketed = true;
+          d.start = i - 1;
+          ++e;
+        }
+        d.end = e;
+        return true;
+      }
+    }
+    const char first = text[i];
+    if (first != 'i' && first != 'I' && first != 'n' && first != 'u' &&
+        first != 'U')
+      continue;
+    for (const string_view phrase : date_phrases) {
+      if (starts_with(text.substr(i), phrase)) {
+        d.start = i;
+        d.date = phrase == "In press"      ? "in press"
+                 : phrase == "Unpublished" ? "unpublished"
+                                           : std::string(phrase);
+        std::size_t e = i + phrase.size();
+        if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
+          d.bracketed = true;
+          d.start = i - 1;
+          ++e;
+        }
+        d.end = e;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Authors.
+
+// «A.», «A.B.», «J.-P.», «JI», «Th.», «a.»: a word of initials.
+bool is_initials(string_view w) {
+  w = trim_chars(w, ",;");
+  if (w.empty())
+    return false;
+  if (w == "Jr." || w == "Jr" || w == "III" || w == "II")
+    return true;
+  const bool dotted = w.find('.') != npos;
+  std::size_t letters = 0;
+  std::size_t uppers = 0;
+  for (const char c : w) {
+    if (is_letter(c)) {
+      ++letters;
+      if (is_upper(c))
+        ++uppers;
+    } else if (c != '.' && c != '-') {
+      return false;
+    }
+  }
+  if (dotted) {
+    // Every letter run is at most two letters long: «A.B.», «Th.».
+    std::size_t run = 0;
+    for (const char c : w) {
+      run = is_letter(c) ? run + 1 : 0;
+      if (run > 2)
+        return false;
+    }
+    return letters > 0;
+  }
+  return letters > 0 && letters <= 3 && uppers == letters;
+}
+
+bool all_initials(string_view s) {
+  const std::vector<string_view> words = words_of(s);
+  return !words.empty() &&
+         std::all_of(words.begin(), words.end(),
+                     [](string_view w) { return is_initials(w); });
+}
+
+bool is_suffix(string_view s) {
+  s = trim_chars(s, ",");
+  return s == "Jr." || s == "Jr" || s == "III" || s == "II" || s == "Sr.";
+}
+
+bool is_capitalised(string_view w) { return !w.empty() && is_upper(w[0]); }
+
+// Whether s names an organisation rather than a person.
+bool is_organisation(string_view s) {
+  static constexpr std::array<string_view, 5> joining_words = {
+      "and", "of", "for", "on", "the"};
+  return any_word_in(s, organisation_words) || any_word_in(s, joining_words);
+}
+
+// Given names: initials, or one to three capitalised words («Dirk»,
+// «Luna B.», «M. Todd»).
+bool is_given_names(string_view s) {
+  const std::vector<string_view> words = words_of(s);
+  if (words.empty() || words.size() > 3 || is_organisation(s) || has_digit(s))
+    return false;
+  return std::all_of(words.begin(), words.end(), [](string_view w) {
+    return is_capitalised(w) || is_initials(w);
+  });
+}
+
+// «Surname, Given» of a name in natural order («M. L. Bell», «Florence
+// Habets», «B. J. J. Van den Hurk»).
+std::string inverted(string_view name) {
+  const std::vector<string_view> words = words_of(name);
+  std::size_t surname = words.size() - 1;
+  while (surname > 1 && word_in(words[surname - 1], surname_particles))
+    --surname;
+  std::string result;
+  for (std::size_t k = surname; k < words.size(); ++k) {
+    if (k > surname)
+      result += ' ';
+    result += words[k];
+  }
+  result += ", ";
+  for (std::size_t k = 0; k < surname; ++k) {
+    if (k > 0)
+      result += ' ';
+    result += words[k];
+  }
+  return result;
+}
+
+// A full stop after a whole word ends the author part, not the name.
+string_view drop_sentence_stop(string_view s) {
+  if (!ends_with(s, "."))
+    return s;
+  std::size_t k = s.size() - 1;
+  std::size_t letters = 0;
+  while (k > 0 && is_letter(s[k - 1])) {
+    --k;
+    ++letters;
+  }
+  if (letters >= 4 && (k == 0 || s[k - 1] == ' ' || s[k - 1] == '-'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Removes every occurrence of word in s.
+void erase_all(std::string& s, string_view word) {
+  for (std::size_t at = s.find(word); at != std::string::npos;
+       at = s.find(word, at))
+    s.erase(at, word.size());
+}
+
+// Splits a person joined by «and» or «&» from the one before it: at «, and»,
+// and at a bare «and» where initials show persons rather than one
+// organisation's name.
+std::vector<std::string> split_joined(string_view segment) {
+  std::vector<std::string> parts;
+  const std::vector<string_view> words = words_of(segment);
+  const bool persons = std::any_of(
+      words.begin(), words.end(), [](string_view w) { return is_initials(w); });
+  std::string current;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const string_view w = words[k];
+    const bool joiner = w == "and" || w == "&" || w == "And";
+    // What follows a joiner, up to the segment's end.
+    const string_view after = k + 1 < words.size()
+                                  ? segment.substr(static_cast<std::size_t>(
+                                        words[k + 1].data() - segment.data()))
+                                  : string_view();
+    const bool person_after =
+        words.size() - k - 1 >= 1 && words.size() - k - 1 <= 4 &&
+        !is_organisation(after) &&
+        (all_initials(after) ||
+         std::any_of(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                     words.end(),
+                     [](string_view x) { return is_initials(x); }) ||
+         (words.size() - k - 1 >= 2 && words.size() - k - 1 <= 3));
+    if (joiner && (k == 0 || (k > 0 && is_initials(words[k - 1])) ||
+                   (persons && person_after))) {
+      if (!current.empty())
+        parts.push_back(current);
+      current.clear();
+      continue;
+    }
+    if (!current.empty())
+      current += ' ';
+    current += w;
+  }
+  if (!current.empty())
+    parts.push_back(current);
+  return parts;
+}
+
+void read_authors(string_view part, std::vector<std::string>& originators) {
+  originators.clear();
+  std::string text(part);
+  for (const string_view drop :
+       {"et al.", "& al.", "et al", "and Coauthors", "and others"})
+    erase_all(text, drop);
+  string_view p = trim_chars(text, ",;&");
+  p = drop_sentence_stop(p);
+
+  // Persons separated by semicolons: each «Surname, Given».
+  if (p.find(';') != npos) {
+    for (string_view person : split_outside(p, ';')) {
+      person = trim_chars(person, ",");
+      if (starts_with(person, "and "))
+        person = trim(person.substr(4));
+      if (!person.empty())
+        originators.emplace_back(person);
+    }
+    return;
+  }
+
+  // The segments between commas, persons joined by «and» split apart, role
+  // words dropped.
+  std::vector<std::string> segments;
+  for (const string_view segment : split_outside(p, ',')) {
+    for (std::string& s : split_joined(segment)) {
+      const string_view t = trim(s);
+      if (t.empty() || t == "ed." || t == "eds." || t == "editor" ||
+          t == "editors" || t == "(ed.)" || t == "(eds.)" || t == "Ed." ||
+          t == "Eds." || t == "(Eds.)" || t == "(Ed.)")
+        continue;
+      segments.emplace_back(t);
+    }
+  }
+  std::size_t k = 0;
+  bool first = true;
+  while (k < segments.size()) {
+    const string_view s = segments[k];
+    const std::vector<string_view> words = words_of(s);
+    const bool has_next = k + 1 < segments.size();
+    const string_view next = has_next ? string_view(segments[k + 1]) : "";
+    std::string person;
+    if (words.size() >= 2 && is_initials(words.back()) &&
+        !is_initials(words.front()) && !is_organisation(s)) {
+      // «Chapman T.G.»: surname, then initials.
+      std::size_t cut = words.size();
+      while (cut > 1 && is_initials(words[cut - 1]))
+        --cut;
+      const auto offset = [s](string_view w) {
+        return static_cast<std::size_t>(w.data() - s.data());
+      };
+      person = std::string(
+          s.substr(0, offset(words[cut - 1]) + words[cut - 1].size()));
+      person += ", ";
+      person += s.substr(offset(words[cut]));
+      ++k;
+    } else if (has_next && !is_organisation(s) &&
+               (words.size() == 1 || all_initials(next) ||
+                (first && is_given_names(next)) ||
+                word_in(words.front(), surname_particles) ||
+                is_suffix(words.back())) &&
+               (all_initials(next) || is_given_names(next))) {
+      // «Surname, Given».
+      person = std::string(s) + ", " + std::string(next);
+      k += 2;
+    } else if (!first && words.size() >= 2 && !is_organisation(s) &&
+               std::all_of(words.begin(), words.end(), [](string_view w) {
+                 return is_capitalised(w) || is_initials(w) ||
+                        word_in(w, surname_particles);
+               })) {
+      person = inverted(s);
+      ++k;
+    } else {
+      person = std::string(s);
+      ++k;
+    }
+    // «Jr.» or «III» stays with the person before it.
+    while (k < segments.size() && is_suffix(segments[k])) {
+      person += ", " + segments[k];
+      ++k;
+    }
+    originators.push_back(std::move(person));
+    first = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Title, series, issue, publication.
+
+// Whether the full stop at s[i] ends a sentence rather than an abbreviation
+// or an initial.
+bool is_sentence_end(string_view s, std::size_t i) {
+  if (s[i] == '?' || s[i] == '!')
+    return i + 1 == s.size() || s[i + 1] == ' ';
+  if (s[i] != '.')
+    return false;
+  if (i + 1 < s.size() && s[i + 1] != ' ')
+    return false;
+  std::size_t k = i;
+  while (k > 0 && s[k - 1] != ' ')
+    --k;
+  const string_view word = s.substr(k, i - k);
+  if (word.empty())
+    return false;
+  // «2nd ed.» ends the title of an edition.
+  if (word == "ed" && k >= 2) {
+    std::size_t b = k - 1;
+    while (b > 0 && s[b - 1] != ' ')
+      --b;
+    const string_view before = s.substr(b, k - 1 - b);
+    if (!before.empty() && kit::is_digit(before[0]) &&
+        !kit::is_digit(before.back()))
+      return true;
+  }
+  static constexpr std::array<string_view, 24> abbreviations = {
+      "Vol", "vol", "ed", "eds", "al", "U.S", "St", "Dr",
+      "no",  "No",  "v",  "p",   "pp", "Fig", "vs", "e.g",
+      "i.e", "Mt",  "Jr", "Ft",  "Co", "Inc", "Sr", "Ed"};
+  if (std::find(abbreviations.begin(), abbreviations.end(), word) !=
+      abbreviations.end())
+    return false;
+  // An initial («A.») or a numbered part («Basin 1.»).
+  if (word.size() == 1 && is_upper(word[0]))
+    return false;
+  if (std::all_of(word.begin(), word.end(),
+                  [](char c) { return kit::is_digit(c); }))
+    return false;
+  if (word.find('.') != npos && word.size() <= 4)
+    return false;
+  return true;
+}
+
+// The first sentence end in s at or after from; npos when there is none.
+std::size_t sentence_end(string_view s, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    if (is_sentence_end(s, i))
+      return i;
+  }
+  return npos;
+}
+
+// A word that opens a volume, number or page count.
+bool opens_issue(string_view w) {
+  static constexpr std::array<string_view, 17> marks = {
+      "v.",      "vol.", "Vol.",    "volume", "Volume", "no.",
+      "No.",     "nos.", "p.",      "pp.",    "book",   "chap.",
+      "Chapter", "pt.",  "article", "issue",  "Issue"};
+  w = trim_chars(w, ",(");
+  if (std::find(marks.begin(), marks.end(), w) != marks.end())
+    return true;
+  if (starts_with(w, "pp.") || starts_with(w, "p.") || starts_with(w, "v."))
+    return w.size() > 2 && (kit::is_digit(w.back()) || w.back() == ',');
+  // A number, but not an ordinal («26th»): «12», «25(1)», «13:», «564p».
+  if (!w.empty() && kit::is_digit(w[0])) {
+    std::size_t n = 0;
+    while (n < w.size() && kit::is_digit(w[n]))
+      ++n;
+    const string_view unit = w.substr(n);
+    if (unit.empty() || !is_lower(unit[0]))
+      return true;
+    return unit == "p" || unit == "p." || unit == "pp" || unit == "pp.";
+  }
+  return false;
+}
+
+// A report number: a word holding a digit («MF-916», «1737–B», «3-B10»).
+bool is_report_number(string_view w) {
+  w = trim_chars(w, ",.;");
+  return has_digit(w) && w.size() <= 16 && !ends_with(w, "th") &&
+         !ends_with(w, "st") && !ends_with(w, "nd") && !ends_with(w, "rd");
+}
+
+// A page count, sheet count or the like, which a book or map gives without
+// any series.
+bool is_extent(string_view s) {
+  s = trim_chars(s, ".,");
+  if (s == "variously paginated" || s == "Digital media")
+    return true;
+  const std::vector<string_view> words = words_of(s);
+  if (words.empty() || !kit::is_digit(words[0][0]))
+    return false;
+  const std::size_t digits = s.find_first_not_of("0123456789");
+  if (digits == npos)
+    return false;
+  const string_view tail = s.substr(digits);
+  return starts_with(trim(tail), "p") || starts_with(trim(tail), "sheet") ||
+         starts_with(trim(tail), "pl") || starts_with(trim(tail), "pp");
+}
+
+// Other citation details a part of the reference may be.
+bool is_detail(string_view s) {
+  static constexpr std::array<string_view, 14> words = {
+      "thesis",  "Thesis", "dissertation", "Dissertation", "Masterthesis",
+      "Ph.D.",   "PhD",    "M.S.",         "MSc",          "Master",
+      "edition", "ed.",    "paginated",    "pamphlet"};
+  if (starts_with(s, "Prepared for") || starts_with(s, "prepared for") ||
+      starts_with(s, "Report prepared") || starts_with(s, "Translated") ||
+      starts_with(s, "plus ") || starts_with(s, "Digital media"))
+    return true;
+  const std::vector<string_view> ws = words_of(s);
+  if (ws.size() > 8)
+    return false;
+  for (const string_view w : ws) {
+    if (std::find(words.begin(), words.end(), trim_chars(w, ",")) !=
+        words.end())
+      return s.find("University") == npos && s.find("Institute") == npos;
+  }
+  return false;
+}
+
+// A place: one to four capitalised words without digits that name no
+// organisation («Reston», «Va.», «New York», «Silver Spring», «D.C.»).
+bool is_place(string_view s) {
+  const std::vector<string_view> words = words_of(s);
+  if (words.empty() || words.size() > 4 || has_digit(s) ||
+      s.find(':') != npos || any_word_in(s, organisation_words) ||
+      any_word_in(s, series_words) || any_word_in(s, publisher_words))
+    return false;
+  return std::all_of(words.begin(), words.end(), [](string_view w) {
+    return is_capitalised(w) || w == "and";
+  });
+}
+
+void append_joined(std::string& out, string_view piece,
+                   string_view joiner = ", ") {
+  if (piece.empty())
+    return;
+  if (!out.empty())
+    out += joiner;
+  out += piece;
+}
+
+// The publication part, «Place, Publisher» or «Publisher, Place» or
+// «Place: Publisher», into place and publisher.
+void read_publication(const std::vector<string_view>& parts, std::string& place,
+                      std::string& publisher) {
+  std::vector<string_view> rest;
+  for (const string_view part : parts) {
+    const std::size_t colon = part.find(": ");
+    if (colon != npos && is_place(part.substr(0, colon))) {
+      append_joined(place, part.substr(0, colon));
+      append_joined(publisher, trim(part.substr(colon + 2)));
+      continue;
+    }
+    rest.push_back(part);
+  }
+  std::size_t k = 0;
+  while (k < rest.size() && is_place(rest[k]) && rest.size() - k > 1) {
+    append_joined(place, rest[k]);
+    ++k;
+  }
+  std::size_t end = rest.size();
+  while (end > k + 1 && is_place(rest[end - 1]) && place.empty())
+    --end;
+  for (std::size_t j = k; j < end; ++j)
+    append_joined(publisher, rest[j]);
+  for (std::size_t j = end; j < rest.size(); ++j)
+    append_joined(place, rest[j]);
+  if (publisher.empty() && !place.empty() && !is_place(place)) {
+    publisher = place;
+    place.clear();
+  }
+}
+
+struct series_part {
+  std::string series;
+  std::string issue;
+  std::string place;
+  std::string publisher;
+  std::string details;
+};
+
+// Reads what follows a title: a series or journal with its issue, or the
+// publication of a book, and the details among them. parts are the
+// comma-separated pieces in order.
+void read_series_part(std::vector<string_view> parts, series_part& out) {
+  // Details first: they belong to no other field.
+  std::vector<string_view> kept;
+  for (const string_view part : parts) {
+    if (part.empty())
+      continue;
+    if (is_detail(part)) {
+      append_joined(out.details, trim_chars(part, "."), "; ");
+    } else {
+      kept.push_back(part);
+    }
+  }
+  parts = kept;
+
+  // Where the issue begins: a part that opens with a volume, number or
+  // page mark, or a report number inside a part («Open-File Report 86–536»).
+  std::size_t issue_part = parts.size();
+  std::size_t issue_word = 0;
+  for (std::size_t k = 0; k < parts.size() && issue_part == parts.size(); ++k) {
+    const std::vector<string_view> words = words_of(parts[k]);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      const bool number =
+          opens_issue(words[w]) ||
+          (w > 0 && is_report_number(words[w]) &&
+           (is_capitalised(words[w - 1]) || words[w - 1] == "atlas" ||
+            words[w - 1] == "release" || ends_with(words[w - 1], ")")));
+      if (number) {
+        issue_part = k;
+        issue_word = w;
+        break;
+      }
+    }
+  }
+
+  std::vector<string_view> before(
+      parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(issue_part));
+  string_view series_tail;
+  if (issue_part < parts.size()) {
+    const string_view part = parts[issue_part];
+    const std::vector<string_view> words = words_of(part);
+    const std::size_t at =
+        static_cast<std::size_t>(words[issue_word].data() - part.data());
+    series_tail = trim_chars(part.substr(0, at), ",");
+    string_view issue = part.substr(at);
+    out.issue = std::string(issue);
+    std::vector<string_view> after(
+        parts.begin() + static_cast<std::ptrdiff_t>(issue_part) + 1,
+        parts.end());
+    // A place and publisher after a report number belong to the
+    // publication, not the issue.
+    std::vector<string_view> publication;
+    for (const string_view p : after) {
+      if (!has_digit(p) && (is_place(p) || is_organisation(p)) &&
+          !opens_issue(words_of(p).front())) {
+        publication.push_back(p);
+      } else {
+        append_joined(out.issue, p);
+      }
+    }
+    if (!publication.empty())
+      read_publication(publication, out.place, out.publisher);
+  }
+
+  const bool extent_only =
+      !out.issue.empty() && series_tail.empty() &&
+      std::all_of(parts.begin() + static_cast<std::ptrdiff_t>(issue_part),
+                  parts.end(), [](string_view p) {
+                    return is_extent(p) || starts_with(p, "p.") ||
+                           starts_with(p, "pp.") || is_place(p);
+                  });
+  if (!series_tail.empty()) {
+    out.series = std::string(series_tail);
+    // Organisations before a series that begins with an organisation's
+    // unit are its name («…Conservation, Division of Mines…»), and so is a
+    // survey or series that issues it with no place before it («Utah
+    // Geological Survey, Map 179»).
+    const std::vector<string_view> tail_words = words_of(series_tail);
+    std::size_t k = 0;
+    while (k < before.size() && is_place(before[k]))
+      ++k;
+    std::vector<string_view> publication(
+        before.begin(), before.begin() + static_cast<std::ptrdiff_t>(k));
+    const bool issuer =
+        k == 0 && !before.empty() &&
+        std::all_of(before.begin(), before.end(), [](string_view p) {
+          return any_word_in(p, series_words) &&
+                 !any_word_in(p, publisher_words) &&
+                 !word_in(words_of(p).back(),
+                          std::array<string_view, 1>{"University"});
+        });
+    if (word_in(tail_words.front(), organisation_words) || issuer) {
+      std::string series;
+      for (std::size_t j = k; j < before.size(); ++j)
+        append_joined(series, before[j]);
+      append_joined(series, series_tail);
+      out.series = series;
+    } else {
+      publication.insert(publication.end(),
+                         before.begin() + static_cast<std::ptrdiff_t>(k),
+                         before.end());
+    }
+    if (!publication.empty())
+      read_publication(publication, out.place, out.publisher);
+    return;
+  }
+  if (before.empty())
+    return;
+  const bool named_series =
+      std::any_of(before.begin(), before.end(), [](string_view p) {
+        return any_word_in(p, product_words) &&
+               !any_word_in(p, publisher_words);
+      });
+  if ((extent_only || out.issue.empty()) &&
+      (!named_series || !out.details.empty() ||
+       std::any_of(before.begin(), before.end(),
+                   [](string_view p) { return is_place(p); }))) {
+    read_publication(before, out.place, out.publisher);
+    return;
+  }
+  // A journal: its name, less the place before it and a publisher after it.
+  std::size_t first = 0;
+  while (first + 1 < before.size() && is_place(before[first]))
+    ++first;
+  std::size_t last = before.size();
+  while (last > first && any_word_in(before[last - 1], publisher_words) &&
+         words_of(before[last - 1]).size() <= 3) {
+    --last;
+  }
+  for (std::size_t j = first; j < last; ++j)
+    append_joined(out.series, before[j]);
+  std::vector<string_view> publication(
+      before.begin(), before.begin() + static_cast<std::ptrdiff_t>(first));
+  publication.insert(publication.end(),
+                     before.begin() + static_cast<std::ptrdiff_t>(last),
+                     before.end());
+  if (!publication.empty())
+    read_publication(publication, out.place, out.publisher);
+}
+
+// Whether s ends in a short capitalised word with its full stop, as the
+// abbreviations of states and provinces are written («Calif.», «Va.»).
+bool is_place_abbreviation(string_view s) {
+  const std::size_t start = s.rfind(' ') == npos ? 0 : s.rfind(' ') + 1;
+  const string_view word = s.substr(start);
+  return word.size() >= 3 && word.size() <= 6 && is_upper(word[0]) &&
+         std::all_of(word.begin() + 1, word.end() - 1,
+                     [](char c) { return is_lower(c); });
+}
+
+// The text after a title, cut into its comma-separated parts; a full stop
+// that ends a sentence there separates parts too.
+std::vector<string_view> parts_of(string_view s) {
+  std::vector<string_view> parts;
+  for (string_view piece : split_outside(s, ',')) {
+    // A full stop that ends the piece is dealt with below.
+    for (std::size_t end = sentence_end(piece);
+         end != npos && end + 1 < piece.size(); end = sentence_end(piece)) {
+      parts.push_back(trim(piece.substr(0, end)));
+      piece = trim(piece.substr(end + 1));
+    }
+    piece = trim(piece);
+    if (!piece.empty() && is_sentence_end(piece, piece.size() - 1) &&
+        piece.back() == '.' && !is_place_abbreviation(piece))
+      piece.remove_suffix(1);
+    if (!piece.empty())
+      parts.push_back(piece);
+  }
+  return parts;
+}
+
+// Whether the text after a colon reads as a series, journal or publisher:
+// its first part holds a series word, is followed by a volume, or is a
+// place or a name in capitals.
+bool reads_as_series(string_view after) {
+  const std::vector<string_view> parts = split_outside(after, ',');
+  const string_view first = parts.front();
+  if (any_word_in(first, series_words) || any_word_in(first, publisher_words) ||
+      any_word_in(first, organisation_words))
+    return true;
+  if (parts.size() > 1) {
+    const std::vector<string_view> next = words_of(parts[1]);
+    if (!next.empty() && opens_issue(next.front()))
+      return true;
+  }
+  // A journal's volume further on («Computer vision, graphics, and image
+  // processing, v. 28»).
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    // A journal's own name before the volume leaves the colon to the title.
+    if (any_word_in(parts[k], product_words))
+      break;
+    const std::vector<string_view> words = words_of(parts[k]);
+    if (!words.empty() && (words.front() == "v." || words.front() == "vol." ||
+                           words.front() == "Vol."))
+      return sentence_end(after.substr(
+                 0, static_cast<std::size_t>(parts[k].data() -
+                                             after.data()))) == npos;
+  }
+  if (is_place(first) && parts.size() > 1)
+    return true;
+  // A report number ends it.
+  const std::vector<string_view> words = words_of(first);
+  return !words.empty() && is_report_number(words.back()) && words.size() <= 8;
+}
+
+// Where the title of the author-and-year form ends: the last colon whose
+// text after it reads as a series; else the last comma or full stop before
+// such text. npos when nothing ends it.
+std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
+  std::size_t found = npos;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != ':' || i + 1 >= rest.size())
+      continue;
+    const string_view after = trim(rest.substr(i + 1));
+    if (after.empty() || (rest[i + 1] != ' ' && !is_upper(rest[i + 1])))
+      continue;
+    if (reads_as_series(after))
+      found = i;
+  }
+  if (found != npos)
+    return found;
+  for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+    if ((rest[i] == ',' || is_sentence_end(rest, i)) && rest[i + 1] == ' ') {
+      const string_view after = trim(rest.substr(i + 1));
+      const std::vector<string_view> parts = split_outside(after, ',');
+      const std::vector<string_view> words = words_of(parts.front());
+      if (sentence_end(parts.front()) != npos || words.size() < 2 ||
+          !is_capitalised(words.front()))
+        continue;
+      if (any_word_in(parts.front(), series_words) &&
+          (is_report_number(words.back()) ||
+           (parts.size() > 1 && !words_of(parts[1]).empty() &&
+            opens_issue(words_of(parts[1]).front()))))
+        return i;
+      // An organisation in capitals, then the extent of a book or report.
+      const bool capitals =
+          std::all_of(words.begin(), words.end(), [](string_view w) {
+            return is_capitalised(w) || w == "of" || w == "and" || w == "the" ||
+                   w == "for";
+          });
+      if (capitals && is_organisation(parts.front()) &&
+          std::any_of(parts.begin() + 1, parts.end(),
+                      [](string_view p) { return is_extent(p); }))
+        return i;
+    }
+  }
+  // As the default form reads it: the first colon with text after it.
+  for (std::size_t i = 0; first_colon && i + 1 < rest.size(); ++i) {
+    if (rest[i] == ':' && rest[i + 1] == ' ' &&
+        !trim(rest.substr(i + 1)).empty())
+      return i;
+  }
+  return npos;
+}
+
+// Where the issue begins in the text after a title in the journal styles:
+// the first word that opens one after a comma or blank; npos when none does.
+std::size_t issue_start(string_view s) {
+  const std::vector<string_view> words = words_of(s);
+  for (std::size_t k = 1; k < words.size(); ++k) {
+    if (opens_issue(words[k]))
+      return static_cast<std::size_t>(words[k].data() - s.data());
+  }
+  return npos;
+}
+
+// Parses a chapter's book: «Editor, A., ed., Book: publication» or «Book
+// (pp. 1–10). Place: Publisher».
+bool read_chapter(string_view rest, any_style_citation& c) {
+  static constexpr std::array<string_view, 10> roles = {
+      ", eds.,", ", ed.,",     " eds.,",    " ed.,",    " (eds.),",
+      " (ed.),", ", editors,", ", editor,", " (Eds.),", " (Ed.),"};
+  std::size_t role_at = npos;
+  string_view role;
+  for (const string_view r : roles) {
+    const std::size_t at = rest.find(r);
+    if (at != npos && at < role_at) {
+      role_at = at;
+      role = r;
+    }
+  }
+  string_view book = rest;
+  if (role_at != npos && role_at < 200) {
+    std::vector<std::string> editors;
+    read_authors(rest.substr(0, role_at), editors);
+    const bool plural = role.find("eds") != npos || role.find("Eds") != npos ||
+                        role.find("editors") != npos;
+    for (std::string& e : editors)
+      c.editors.push_back(e + (plural ? ", eds." : ", ed."));
+    book = trim(rest.substr(role_at + role.size()));
+  }
+  c.has_larger_work = true;
+  // «Book (Vol. 4, pp. 288–293). Place: Publisher»
+  for (std::size_t open = book.find(" ("); open != npos;
+       open = book.find(" (", open + 1)) {
+    const string_view inside = book.substr(open + 2);
+    if (!(starts_with(inside, "pp.") || starts_with(inside, "p.") ||
+          starts_with(inside, "Vol.") || starts_with(inside, "vol.")))
+      continue;
+    const std::size_t close = book.find(')', open);
+    c.book_title = std::string(trim_chars(book.substr(0, open), ".,:"));
+    append_joined(
+        c.other_citation_details,
+        trim(book.substr(open + 2, close == npos ? npos : close - open - 2)),
+        "; ");
+    if (close != npos) {
+      read_publication(parts_of(trim_chars(book.substr(close + 1), ".,")),
+                       c.book_publication_place, c.book_publisher);
+    }
+    return true;
+  }
+  // The book's title ends at the colon before its publication, or at the
+  // bracket of the pages, or at the first full stop.
+  std::size_t end = usgs_title_end(book);
+  if (book.find(": ") == npos) {
+    // «Book, Place, Publisher, p. 1–2», without the colon of the
+    // author-and-year form.
+    for (std::size_t i = 0; i + 2 < std::min(book.size(), end); ++i) {
+      if (book[i] == ',' && book[i + 1] == ' ' &&
+          sentence_end(book.substr(0, i)) == npos) {
+        const std::vector<string_view> parts =
+            split_outside(book.substr(i + 2), ',');
+        if (parts.size() > 1 && is_place(parts[0]) &&
+            (is_place(parts[1]) || any_word_in(parts[1], publisher_words) ||
+             is_organisation(parts[1]))) {
+          end = i;
+          break;
+        }
+      }
+    }
+  }
+  if (end == npos) {
+    end = book.find(" (");
+    const std::size_t stop = sentence_end(book);
+    if (stop != npos && (end == npos || stop < end))
+      end = stop;
+  }
+  if (end == npos) {
+    c.book_title = std::string(trim_chars(book, ".,:"));
+    return true;
+  }
+  c.book_title = std::string(trim_chars(book.substr(0, end), ".,:"));
+  string_view after = trim(book.substr(end + 1));
+  series_part part;
+  if (book[end] == ' ' && book[end + 1] == '(') {
+    const std::size_t close = book.find(')', end);
+    after = close == npos ? string_view() : trim(book.substr(close + 1));
+    part.issue = std::string(trim_chars(
+        book.substr(end + 2, close == npos ? npos : close - end - 2), ".,"));
+  }
+  series_part read;
+  read_series_part(parts_of(after), read);
+  c.book_series_name = read.series;
+  c.book_publisher = read.publisher;
+  c.book_publication_place = read.place;
+  std::string issue = part.issue.empty() ? read.issue : part.issue;
+  // The pages of the chapter are its own details.
+  append_joined(c.other_citation_details, issue, "; ");
+  append_joined(c.other_citation_details, read.details, "; ");
+  if (!read.series.empty()) {
+    c.book_issue_identification = issue;
+    // A chapter of a numbered series is cited by that series.
+    c.series_name = read.series;
+    c.issue_identification = issue;
+  }
+  return true;
+}
+
+// Where a chapter's «in Editor…» or «In Book» begins in rest: the position of
+// the «in»; npos when rest cites no chapter.
+std::size_t chapter_start(string_view rest) {
+  for (std::size_t i = 1; i + 3 < rest.size(); ++i) {
+    if ((rest[i] != 'i' && rest[i] != 'I') || rest[i + 1] != 'n' ||
+        rest[i - 1] != ' ')
+      continue;
+    // «in: Editors (Eds.), Book» opens a chapter whatever stands before it.
+    if (rest[i + 2] == ':' && rest[i + 3] == ' ')
+      return i;
+    if (rest[i + 2] != ' ')
+      continue;
+    const char before = i >= 2 ? rest[i - 2] : ',';
+    const string_view after = rest.substr(i + 3);
+    const bool editors = after.substr(0, 200).find(" ed.,") != npos ||
+                         after.substr(0, 200).find("eds.,") != npos ||
+                         after.substr(0, 200).find("(ed") != npos ||
+                         after.substr(0, 200).find("editor") != npos;
+    if (rest[i] == 'I' && (before == '.' || before == ':'))
+      return i;
+    if (rest[i] == 'i' &&
+        (before == ',' || before == ':' || before == '.' || editors) &&
+        is_upper(after.empty() ? 'a' : after[0]))
+      return i;
+  }
+  return npos;
+}
+
+// Takes «accessed DATE» or «Retrieved DATE» out of text into details.
+void take_access_note(std::string& text, std::string& details) {
+  for (const string_view word : {"accessed ", "Accessed ", "Retrieved "}) {
+    const std::size_t at = text.find(word);
+    if (at == std::string::npos)
+      continue;
+    string_view note = trim(string_view(text).substr(at));
+    // What follows the date («, at», «, from») went with the address.
+    for (const string_view tail : {" at", " from", ",", ".", " at:"}) {
+      if (ends_with(note, tail))
+        note.remove_suffix(tail.size());
+    }
+    note = trim_chars(note, ",.");
+    if (word == "Retrieved " && note == "Retrieved")
+      note = {};
+    append_joined(details, note, "; ");
+    std::size_t cut = at;
+    while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == ','))
+      --cut;
+    text.erase(cut);
+    return;
+  }
+}
+
+// The denominator of «scale 1:24,000» anywhere in text; empty when none.
+std::string scale_of(string_view text) {
+  for (std::size_t at = text.find("cale 1:"); at != npos;
+       at = text.find("cale 1:", at + 1)) {
+    if (at == 0 || (text[at - 1] != 's' && text[at - 1] != 'S'))
+      continue;
+    std::string digits;
+    for (std::size_t i = at + 7; i < text.size(); ++i) {
+      if (kit::is_digit(text[i])) {
+        digits += text[i];
+      } else if (text[i] != ',' ||
+                 !(i + 1 < text.size() && kit::is_digit(text[i + 1]))) {
+        break;
+      }
+    }
+    if (!digits.empty())
+      return digits;
+  }
+  return {};
+}
+
+// The issue as the reference gives it, less the full stop that ends the
+// sentence (a page mark keeps its own).
+std::string issue_text(string_view issue) {
+  issue = trim_chars(issue, ",;");
+  if (ends_with(issue, ".") && !ends_with(issue, " p.") &&
+      !ends_with(issue, "pp.") && !ends_with(issue, "p."))
+    issue.remove_suffix(1);
+  return std::string(trim(issue));
+}
+
+// A report's number in brackets right after its title, as the journal
+// styles write it: «Title (Nos. 2022–1876; Open-File Report). Publisher.»,
+// «Title (Open-File Report No. 2012–5851). Place: Publisher.» or «Title (No.
+// 2012–1227), Open-File Report. Publisher, Place.». False, and c unchanged,
+// when the reference holds none.
+bool read_numbered_report(string_view rest, any_style_citation& c) {
+  const std::size_t stop = sentence_end(rest);
+  const std::size_t open = rest.find(" (");
+  if (open == npos || (stop != npos && stop < open))
+    return false;
+  const std::size_t close = rest.find(')', open);
+  if (close == npos)
+    return false;
+  const string_view inside = rest.substr(open + 2, close - open - 2);
+  const bool numbered = starts_with(inside, "No. ") ||
+                        starts_with(inside, "Nos. ") ||
+                        inside.find(" No. ") != npos;
+  if (!numbered || !has_digit(inside))
+    return false;
+  std::string series;
+  std::string issue;
+  for (const string_view piece : split_outside(inside, ';')) {
+    const std::size_t no = piece.find(" No. ");
+    if (no != npos) {
+      append_joined(series, piece.substr(0, no));
+      append_joined(issue, piece.substr(no + 1));
+    } else if (has_digit(piece)) {
+      append_joined(issue, piece);
+    } else {
+      append_joined(series, piece);
+    }
+  }
+  c.title = std::string(trim_chars(rest.substr(0, open), ",."));
+  std::vector<string_view> parts =
+      parts_of(trim_chars(rest.substr(close + 1), ",.:; "));
+  // «(No. 5), Series. Publisher, Place»: the series follows the bracket.
+  if (series.empty() && rest.substr(close + 1, 1) == "," && !parts.empty()) {
+    series = std::string(parts.front());
+    parts.erase(parts.begin());
+  }
+  c.series_name = series;
+  c.issue_identification = issue;
+  read_publication(parts, c.publication_place, c.publisher);
+  return true;
+}
+
+void read_rest(string_view rest, char separator, bool bracketed,
+               const std::vector<std::pair<std::size_t, std::size_t>>& emphasis,
+               std::size_t rest_at, any_style_citation& c) {
+  // A quoted title.
+  static constexpr std::array<std::pair<string_view, string_view>, 4> quotes = {
+      {{"\"", "\""},
+       {"'", "'"},
+       {"\xE2\x80\x9C", "\xE2\x80\x9D"},
+       {"\xE2\x80\x98", "\xE2\x80\x99"}}};
+  std::size_t title_end = npos;
+  std::size_t after_title = npos;
+  bool emphasised_journal = false;
+  for (const auto& [open, close] : quotes) {
+    if (!starts_with(rest, open))
+      continue;
+    std::size_t end = rest.find(close, open.size());
+    // A closing single quote is followed by a comma, full stop or blank.
+    while (end != npos && close == "'" && end + 1 < rest.size() &&
+           rest[end + 1] != ',' && rest[end + 1] != '.' && rest[end + 1] != ' ')
+      end = rest.find(close, end + 1);
+    if (end != npos) {
+      c.title = std::string(
+          trim_chars(rest.substr(open.size(), end - open.size()), ",."));
+      after_title = end + close.size();
+      break;
+    }
+  }
+  // An emphasised title right after the date (a book in the AMS form).
+  if (after_title == npos) {
+    for (const auto& [start, end] : emphasis) {
+      const std::size_t length = std::min(end - start, rest.size());
+      // Only a title marked whole, up to its punctuation.
+      const string_view behind = trim(rest.substr(length));
+      if (start == rest_at && end > start &&
+          (behind.empty() || behind[0] == '.' || behind[0] == ',' ||
+           behind[0] == ':')) {
+        c.title = std::string(trim_chars(rest.substr(0, length), ".,"));
+        after_title = length;
+      }
+    }
+  }
+  if (after_title == npos && (separator != ',' || bracketed) &&
+      read_numbered_report(rest, c))
+    return;
+  if (after_title == npos) {
+    const std::size_t chapter = chapter_start(rest);
+    if (separator == ',' && !bracketed) {
+      title_end = usgs_title_end(rest, true);
+      if (chapter != npos && (title_end == npos || chapter < title_end))
+        title_end = npos;
+    } else if (separator == ',' && bracketed) {
+      // The comma before the journal: the last comma before the issue, or
+      // before the last part.
+      const std::size_t issue = issue_start(rest);
+      const string_view head =
+          rest.substr(0, issue == npos ? rest.size() : issue);
+      const std::size_t last = trim_chars(head, ", .").rfind(", ");
+      title_end = last;
+    } else {
+      title_end = sentence_end(rest);
+      // An emphasised journal after the title ends it, whatever stands
+      // between them (the AMS and SSA forms).
+      for (const auto& [start, end] : emphasis) {
+        if (start <= rest_at || start - rest_at >= rest.size())
+          continue;
+        const std::size_t at = start - rest_at;
+        const string_view marked = trim(rest.substr(at, end - start));
+        if (marked == "in" || marked == "In" || has_digit(marked.substr(0, 1)))
+          continue;
+        std::size_t stop = at;
+        while (stop > 0 && rest[stop - 1] == ' ')
+          --stop;
+        // Only a journal set off by the punctuation that ends a title.
+        if (stop == 0 || (rest[stop - 1] != ',' && rest[stop - 1] != '.' &&
+                          rest[stop - 1] != '?'))
+          continue;
+        while (stop > 0 && (rest[stop - 1] == ',' || rest[stop - 1] == '.'))
+          --stop;
+        if (stop > 0) {
+          title_end = stop;
+          emphasised_journal = true;
+        }
+        break;
+      }
+      // Without a full stop, the comma or colon before a series.
+      if (title_end == npos || title_end + 2 >= rest.size())
+        title_end = usgs_title_end(rest);
+      if (title_end == npos) {
+        for (std::size_t i = 0; i + 2 < rest.size(); ++i) {
+          if (rest[i] != ',' || rest[i + 1] != ' ')
+            continue;
+          const string_view next =
+              split_outside(rest.substr(i + 2), ',').front();
+          if (reads_as_series(rest.substr(i + 2)) || is_detail(next)) {
+            title_end = i;
+            break;
+          }
+        }
+      }
+    }
+    if (chapter != npos && (title_end == npos || chapter < title_end)) {
+      c.title = std::string(trim_chars(rest.substr(0, chapter), ",.:;"));
+      // «chap. 6 of», «section 2 of» belongs to the chapter's place in the
+      // book.
+      for (const string_view of : {", chap.", ", section", ", Chapter"}) {
+        const std::size_t at = c.title.find(of);
+        if (at != std::string::npos) {
+          append_joined(c.other_citation_details,
+                        trim(string_view(c.title).substr(at + 2)), "; ");
+          c.title.erase(at);
+        }
+      }
+      read_chapter(
+          trim(rest.substr(chapter + (rest[chapter + 2] == ':' ? 4 : 3))), c);
+      return;
+    }
+    // «chap. N of Editor, ed., Book»
+    for (const string_view of : {", chap. ", ", section "}) {
+      const std::size_t at = rest.find(of);
+      if (at != npos && (title_end == npos || at < title_end)) {
+        const std::size_t of_at = rest.find(" of ", at);
+        if (of_at != npos && of_at < at + 20) {
+          c.title = std::string(trim_chars(rest.substr(0, at), ",."));
+          append_joined(c.other_citation_details,
+                        trim(rest.substr(at + 2, of_at - at - 2)), "; ");
+          read_chapter(trim(rest.substr(of_at + 4)), c);
+          return;
+        }
+      }
+    }
+    if (title_end == npos) {
+      // The title runs to the end.
+      c.title = std::string(trim_chars(rest, ".,:;"));
+      return;
+    }
+    // A question or exclamation mark is the title's own.
+    const bool own = rest[title_end] == '?' || rest[title_end] == '!';
+    c.title = std::string(
+        trim_chars(rest.substr(0, title_end + (own ? 1 : 0)), ",:;"));
+    if (rest[title_end] == '.')
+      c.title = std::string(trim_chars(c.title, "."));
+    after_title = title_end + 1;
+  }
+  if (!c.title.empty() && c.title.back() == '.' &&
+      !(c.title.size() > 2 && c.title[c.title.size() - 3] == ' '))
+    c.title = std::string(drop_sentence_stop(c.title));
+
+  string_view after = trim_chars(rest.substr(after_title), ",:;");
+  if (starts_with(after, "."))
+    after = trim(after.substr(1));
+  // The punctuation that ends the reference, but the full stop of an
+  // abbreviation («p.», «Calif.»).
+  while (!after.empty() && (after.back() == '.' || after.back() == ',' ||
+                            after.back() == ';' || after.back() == ' ')) {
+    if (after.back() == '.' && after.size() > 1 &&
+        is_letter(after[after.size() - 2]) &&
+        !is_sentence_end(after, after.size() - 1))
+      break;
+    after.remove_suffix(1);
+  }
+  // «In Book (pp. 1–10). Publisher» after the title.
+  if (starts_with(after, "In ") || starts_with(after, "in ")) {
+    const string_view book = trim(after.substr(3));
+    const std::size_t issue = issue_start(book);
+    const std::size_t comma = book.find(", ");
+    // «In Journal, 28(2), 187–196» is a journal after all.
+    if (!(issue != npos && comma != npos && issue == comma + 2)) {
+      read_chapter(book, c);
+      return;
+    }
+    after = book;
+  }
+  // A series in brackets behind the title: «Title (Report Series, Report
+  // 34)».
+  if (!c.title.empty() && c.title.back() == ')') {
+    const std::size_t open = c.title.rfind(" (");
+    if (open != std::string::npos) {
+      const string_view inside =
+          string_view(c.title).substr(open + 2, c.title.size() - open - 3);
+      const std::size_t comma = inside.rfind(", ");
+      if (comma != npos && any_word_in(inside, series_words) &&
+          has_digit(inside.substr(comma))) {
+        c.series_name = std::string(inside.substr(0, comma));
+        c.issue_identification = std::string(inside.substr(comma + 2));
+        c.title.erase(open);
+        std::string place;
+        std::string publisher;
+        read_publication(parts_of(after), place, publisher);
+        c.publication_place = place;
+        c.publisher = publisher;
+        return;
+      }
+    }
+  }
+  series_part part;
+  if (separator == ',' && !bracketed) {
+    read_series_part(parts_of(after), part);
+  } else if (after.find("edited by") != npos ||
+             any_word_in(split_outside(after, ',').front(), meeting_words)) {
+    // A paper in the proceedings of a meeting, or in an edited book.
+    c.has_larger_work = true;
+    const std::size_t edited = after.find("edited by");
+    const std::vector<string_view> parts =
+        parts_of(after.substr(0, edited == npos ? after.size() : edited));
+    // «edited by» may open the text, leaving no book title before it.
+    if (!parts.empty())
+      c.book_title = std::string(parts.front());
+    std::vector<string_view> rest_parts(
+        parts.empty() ? parts.end() : parts.begin() + 1, parts.end());
+    series_part book;
+    read_series_part(rest_parts, book);
+    c.book_publication_place = book.place;
+    c.book_publisher = book.publisher;
+    append_joined(c.other_citation_details, issue_text(book.issue), "; ");
+    return;
+  } else {
+    // The journal styles: the journal runs to the issue.
+    const std::size_t issue = issue_start(after);
+    std::vector<string_view> parts;
+    if (issue != npos) {
+      string_view journal = trim_chars(after.substr(0, issue), ",:(");
+      if (ends_with(journal, ".") &&
+          is_sentence_end(journal, journal.size() - 1) &&
+          !is_place_abbreviation(journal))
+        journal.remove_suffix(1);
+      // «Journal. Publisher, 6» names the publisher after the journal.
+      const std::size_t stop = sentence_end(journal);
+      if (stop != npos && any_word_in(journal.substr(stop), publisher_words)) {
+        part.publisher =
+            std::string(trim_chars(journal.substr(stop + 1), ",."));
+        journal = trim(journal.substr(0, stop));
+      }
+      // «Place, Publisher. Series, 86»: the place and publisher first.
+      const std::size_t last_stop = journal.rfind(". ");
+      if (last_stop != npos && split_outside(journal, ',').size() > 1 &&
+          is_place(split_outside(journal, ',').front())) {
+        read_publication(parts_of(journal.substr(0, last_stop)), part.place,
+                         part.publisher);
+        journal = trim(journal.substr(last_stop + 1));
+      }
+      const string_view issue_part = trim(after.substr(issue));
+      const bool pages_only =
+          starts_with(issue_part, "p.") || starts_with(issue_part, "pp.");
+      if (pages_only && !journal.empty()) {
+        // Pages alone: the chapter of a book.
+        c.has_larger_work = true;
+        c.book_title = std::string(journal);
+        append_joined(c.other_citation_details, issue_text(issue_part), "; ");
+        return;
+      }
+      // A journal's volume, unless the figures are a book's extent or the
+      // name is a publisher's.
+      const bool extent = is_extent(issue_part) ||
+                          (is_extent(split_outside(issue_part, ',').front()) &&
+                           !any_word_in(journal, series_words));
+      const bool journal_named = !any_word_in(journal, publisher_words) ||
+                                 any_word_in(journal, series_words);
+      if (!extent && journal_named) {
+        part.series = std::string(journal);
+        part.issue = std::string(issue_part);
+      } else {
+        read_series_part(parts_of(after), part);
+      }
+    } else {
+      parts = parts_of(after);
+      // A journal without its volume, or a publisher.
+      if (parts.size() == 1 && parts[0].find(": ") == npos &&
+          (emphasised_journal || (any_word_in(parts[0], product_words) &&
+                                  !any_word_in(parts[0], publisher_words) &&
+                                  !is_organisation(parts[0])))) {
+        part.series = std::string(parts[0]);
+      } else {
+        read_series_part(parts, part);
+        if (part.issue.empty() && !part.series.empty() &&
+            (!any_word_in(part.series, product_words) ||
+             !part.details.empty())) {
+          append_joined(part.publisher, part.series);
+          part.series.clear();
+        }
+      }
+    }
+  }
+  // Without a series, the page count of a book or report is a detail of
+  // it, not an issue.
+  if (part.series.empty() && !part.issue.empty()) {
+    append_joined(part.details, issue_text(part.issue), "; ");
+    part.issue.clear();
+  }
+  c.series_name = part.series;
+  c.issue_identification = issue_text(part.issue);
+  c.publication_place = part.place;
+  c.publisher = part.publisher;
+  append_joined(c.other_citation_details, part.details, "; ");
+}
+
+}  // namespace
+
+bool read_any_style(string_view reference, any_style_citation& c) {
+  static thread_local cleaned text;
+  c = any_style_citation();
+  // The rules look at a reference's parts again from each comma and colon,
+  // which real references, a few hundred bytes long, never notice; a text
+  // far longer than any reference is no reference of these styles.
+  if (reference.size() > max_reference_size)
+    return false;
+  clean(reference, text);
+  c.online_linkage = take_addresses(text);
+  take_access_note(text.text, c.other_citation_details);
+  // Brackets emptied by the address.
+  erase_all(text.text, "()");
+  erase_all(text.text, "[]");
+  c.scale_denominator = scale_of(text.text);
+
+  date_place d;
+  const string_view t = trim(text.text);
+  const std::size_t offset =
+      static_cast<std::size_t>(t.data() - text.text.data());
+  if (!find_date(t, d))
+    return false;
+  string_view authors = trim_chars(t.substr(0, d.start), ",(:");
+  // Names hold no figures: an author part with some is an address or a
+  // date the rules do not know.
+  if (authors.empty() || has_digit(authors))
+    return false;
+  read_authors(authors, c.originators);
+  if (c.originators.empty())
+    return false;
+  c.date = d.date;
+  c.year_letter = d.letter;
+
+  std::size_t at = d.end;
+  while (at < t.size() && t[at] == ' ')
+    ++at;
+  char separator = ',';
+  if (at < t.size() && (t[at] == ',' || t[at] == '.' || t[at] == ':')) {
+    separator = t[at];
+    ++at;
+  } else if (!d.bracketed) {
+    separator = ',';
+  } else {
+    separator = '.';
+  }
+  while (at < t.size() && t[at] == ' ')
+    ++at;
+  const string_view rest = t.substr(at);
+  if (rest.empty())
+    return false;
+  read_rest(rest, separator, d.bracketed, text.emphasis, offset + at, c);
+  return !c.title.empty();
+}
+
+const citation_fields& any_style_reader::read(char* reference,
+                                              kit::block_writer& warnings) {
+  ++references_;
+  fields_ = citation_fields();
+  if (!read_any_style(reference, citation_)) {
+    char line[80];
+    const int size = std::snprintf(
+        line, sizeof line, "Note: reference %zu read in the default form\n",
+        references_);
+    warnings.write(string_view(line, static_cast<std::size_t>(size)));
+    warnings.end_unit();
+    fields_ = parse_reference(reference, warnings);
+    // The address is found the same in any form; the default parse leaves
+    // it in the issue, from which the XML writer also cuts it.
+    fields_.online_linkage = citation_.online_linkage.c_str();
+    return fields_;
+  }
+  const any_style_citation& c = citation_;
+  fields_.author_part = c.originators.front().c_str();
+  fields_.authors.emplace();
+  author_table& table = *fields_.authors;
+  table.count = 0;
+  for (const std::string& originator : c.originators) {
+    if (table.count == author_table::max_entries)
+      break;
+    table.entries[table.count++] = originator.c_str();
+  }
+  table.entries[table.count] = nullptr;
+  fields_.date = c.date.c_str();
+  fields_.year_letter = c.year_letter;
+  if (c.date.size() == 4 && kit::is_digit(c.date[0])) {
+    const int year = std::stoi(c.date);
+    if (year < 1800 || year > 2050) {
+      char line[96];
+      const int size = std::snprintf(line, sizeof line,
+                                     "Warning: Number %d presumed to be year "
+                                     "of publication may not be correct\n",
+                                     year);
+      warnings.write(string_view(line, static_cast<std::size_t>(size)));
+      warnings.end_unit();
+    }
+  }
+  fields_.title = c.title.c_str();
+  fields_.series_name = c.series_name.c_str();
+  fields_.issue_identification = c.issue_identification.c_str();
+  const std::size_t scale =
+      std::min(c.scale_denominator.size(), citation_fields::scale_capacity);
+  c.scale_denominator.copy(fields_.scale_denominator.data(), scale);
+  fields_.scale_denominator[scale] = '\0';
+  fields_.publication_place = c.publication_place.c_str();
+  fields_.publisher = c.publisher.c_str();
+  fields_.other_citation_details = c.other_citation_details.c_str();
+  fields_.online_linkage = c.online_linkage.c_str();
+  if (c.has_larger_work) {
+    larger_work_.originators.assign(c.editors.begin(), c.editors.end());
+    larger_work_.title = c.book_title;
+    larger_work_.series_name = c.book_series_name;
+    larger_work_.issue_identification = c.book_issue_identification;
+    larger_work_.publication_place = c.book_publication_place;
+    larger_work_.publisher = c.book_publisher;
+    fields_.larger_work = &larger_work_;
+  }
+  return fields_;
+}
+
+}  // namespace cite2source

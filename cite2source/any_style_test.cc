@@ -1,0 +1,208 @@
+#include "cite2source/any_style.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cite2source {
+namespace {
+
+any_style_citation read(const std::string& reference) {
+  any_style_citation c;
+  EXPECT_TRUE(read_any_style(reference, c)) << reference;
+  return c;
+}
+
+struct authors_case {
+  const char* reference;
+  std::vector<std::string> originators;
+};
+
+TEST(ReadAnyStyle, AuthorForms) {
+  const authors_case cases[] = {
+      {"Hill, A.B., Rowe, C., and Vale, D., 1987, Soils: Map 7",
+       {"Hill, A.B.", "Rowe, C.", "Vale, D."}},
+      {"Hill, A.B., Rowe, C. and Vale, D., 1987, Soils: Map 7",
+       {"Hill, A.B.", "Rowe, C.", "Vale, D."}},
+      {"Hill, A. B., & Vale, D. (1987). Soils. Map, 7, 1-2.",
+       {"Hill, A. B.", "Vale, D."}},
+      {"Hill, A. B., C. D. Rowe, and E. van der Vale (1987), Soils, Map, 7, "
+       "1-2.",
+       {"Hill, A. B.", "Rowe, C. D.", "van der Vale, E."}},
+      {"Hill A.B., Vale D., 1987. Soils. Map 7, 1-2.",
+       {"Hill, A.B.", "Vale, D."}},
+      {"Hill, A.B., Jr., and Rowe, C., III, 1987, Soils: Map 7",
+       {"Hill, A.B., Jr.", "Rowe, C., III"}},
+      {"Hill, A.B., and Vale, D., eds., 1987, Soils: Map 7",
+       {"Hill, A.B.", "Vale, D."}},
+      {"Hill, A.B., et al., 1987, Soils: Map 7", {"Hill, A.B."}},
+      {"Hill, A. B. & al. (1987). Soils. Map, 7, 1-2.", {"Hill, A. B."}},
+      {"U.S. Geological Survey, 1987, Soils: Map 7",
+       {"U.S. Geological Survey"}},
+      {"Brown and Caldwell Consulting Engineers, 1987, Soils: Map 7",
+       {"Brown and Caldwell Consulting Engineers"}},
+      {"Woodward, Donald; Hawkins, Richard; and Quan, Quan, 1987, Soils: Map 7",
+       {"Woodward, Donald", "Hawkins, Richard", "Quan, Quan"}},
+  };
+  for (const authors_case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(read(c.reference).originators, c.originators);
+  }
+}
+
+struct date_case {
+  const char* reference;
+  const char* date;
+  char letter;
+  const char* title;
+};
+
+TEST(ReadAnyStyle, DateForms) {
+  const date_case cases[] = {
+      {"Hill, A.B., 1999, Soils: Map 7", "1999", '\0', "Soils"},
+      {"Hill, A. B. (1999). Soils. Map, 7, 1-2.", "1999", '\0', "Soils"},
+      {"Hill, A. B. (1999), Soils, Map, 7, 1-2.", "1999", '\0', "Soils"},
+      {"Hill, A. B., 1999: Soils. Map, 7, 1-2.", "1999", '\0', "Soils"},
+      {"Hill, A.B., 1999. Soils. Map 7, 1-2.", "1999", '\0', "Soils"},
+      {"Hill, A.B., 1999a, Soils: Map 7", "1999", 'a', "Soils"},
+      {"Hill, A. B. (1999b). Soils. Map, 7, 1-2.", "1999", 'b', "Soils"},
+      {"Hill, A.B., in press, Soils: Map 7", "in press", '\0', "Soils"},
+      {"Hill, A.B., in prep., Soils: Map 7", "in prep.", '\0', "Soils"},
+      {"Hill, A. B. (n.d.). Soils. Map, 7, 1-2.", "n.d.", '\0', "Soils"},
+      {"Hill, A.B., unpublished, Soils: Map 7", "unpublished", '\0', "Soils"},
+  };
+  for (const date_case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const any_style_citation citation = read(c.reference);
+    EXPECT_EQ(citation.date, c.date);
+    EXPECT_EQ(citation.year_letter, c.letter);
+    EXPECT_EQ(citation.title, c.title);
+  }
+}
+
+struct address_case {
+  const char* tail;
+  const char* link;
+};
+
+// The address, wherever it stands and however it is written, and nothing of
+// it left in the issue.
+TEST(ReadAnyStyle, AddressForms) {
+  const address_case cases[] = {
+      {", https://doi.org/10.3133/sim3400.", "https://doi.org/10.3133/sim3400"},
+      {", http://dx.doi.org/10.3133/sim3400,",
+       "http://dx.doi.org/10.3133/sim3400"},
+      {", doi:10.3133/sim3400.", "https://doi.org/10.3133/sim3400"},
+      {", doi: 10.3133/sim3400", "https://doi.org/10.3133/sim3400"},
+      {". DOI 10.3133/sim3400", "https://doi.org/10.3133/sim3400"},
+      {" (https://example.org/map.pdf)", "https://example.org/map.pdf"},
+      {", [the map](https://example.org/map.pdf).",
+       "https://example.org/map.pdf"},
+      {", <https://example.org/a_b_c>.", "https://example.org/a_b_c"},
+      {", https://example.org/(old)map.", "https://example.org/(old)map"},
+      {", https://a.org/first, https://b.org/last.", "https://b.org/last"},
+  };
+  for (const address_case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const any_style_citation citation =
+        read(std::string("Hill, A.B., 1999, Soils: Survey Map 7") + c.tail);
+    EXPECT_EQ(citation.online_linkage, c.link);
+    EXPECT_EQ(citation.series_name, "Survey Map");
+    EXPECT_EQ(citation.issue_identification, "7");
+  }
+}
+
+TEST(ReadAnyStyle, CleanUp) {
+  for (const char* marker : {"12. ", "[12] ", "(12) ", "- ", "* "}) {
+    SCOPED_TRACE(marker);
+    const any_style_citation c =
+        read(std::string(marker) + "Hill, A.B., 1999, Soils: Map 7");
+    EXPECT_EQ(c.originators, std::vector<std::string>{"Hill, A.B."});
+  }
+  const any_style_citation marked = read(
+      "Hill,  A. B. (1999). _Soils_ and **rocks** of `here`. *Map*, 7, "
+      "1-2.");
+  EXPECT_EQ(marked.title, "Soils and rocks of here");
+  EXPECT_EQ(marked.series_name, "Map");
+}
+
+TEST(ReadAnyStyle, TitleEnds) {
+  // The last colon before a series when the title holds colons; the full
+  // stop before an APA journal; the closing quote; the comma of AGU.
+  EXPECT_EQ(read("Hill, A.B., 1999, Soils: a review: Geological Society of "
+                 "America Bulletin, v. 12, p. 1-2.")
+                .title,
+            "Soils: a review");
+  EXPECT_EQ(read("Hill, A. B. (1999). Soils: A review. Journal of Soils, "
+                 "12(3), 1-2.")
+                .series_name,
+            "Journal of Soils");
+  EXPECT_EQ(read("Hill, A. (1999) 'Soils, rocks and sand', Journal of Soils, "
+                 "12(3), pp. 1-2.")
+                .title,
+            "Soils, rocks and sand");
+  EXPECT_EQ(read("Hill, A. B., and C. Rowe (1999), Soils, rocks and sand, "
+                 "Journal of Soils, 12(3), 1-2.")
+                .title,
+            "Soils, rocks and sand");
+}
+
+TEST(ReadAnyStyle, PublicationAndChapters) {
+  const any_style_citation book = read(
+      "Hill, A.B., 1999, Soils: New York, Cambridge University Press, "
+      "304 p.");
+  EXPECT_EQ(book.publication_place, "New York");
+  EXPECT_EQ(book.publisher, "Cambridge University Press");
+  EXPECT_EQ(book.series_name, "");
+  EXPECT_EQ(book.other_citation_details, "304 p.");
+
+  const any_style_citation chapter = read(
+      "Hill, A.B., 1999, Soils, in Rowe, C., and Vale, D., eds., "
+      "Landscapes: Boulder, Colorado, Geological Society of America, "
+      "p. 53-72.");
+  EXPECT_EQ(chapter.title, "Soils");
+  EXPECT_TRUE(chapter.has_larger_work);
+  EXPECT_EQ(chapter.editors,
+            (std::vector<std::string>{"Rowe, C., eds.", "Vale, D., eds."}));
+  EXPECT_EQ(chapter.book_title, "Landscapes");
+  EXPECT_EQ(chapter.book_publication_place, "Boulder, Colorado");
+  EXPECT_EQ(chapter.book_publisher, "Geological Society of America");
+  EXPECT_EQ(chapter.other_citation_details, "p. 53-72");
+
+  const any_style_citation web = read(
+      "Hill, A.B., 1999, Soils of the basin: accessed Jan 26, 2024, at "
+      "https://example.org/soils.");
+  EXPECT_EQ(web.title, "Soils of the basin");
+  EXPECT_EQ(web.other_citation_details, "accessed Jan 26, 2024");
+  EXPECT_EQ(web.online_linkage, "https://example.org/soils");
+}
+
+// Texts the fuzzer found: an «edited by» that opens what follows the title.
+TEST(ReadAnyStyle, OddTextsAreReadWithoutFault) {
+  any_style_citation c;
+  EXPECT_TRUE(
+      read_any_style("Hill, A. (2007). Soils, *edited by Rowe*, Map.", c));
+  EXPECT_EQ(c.title, "Soils");
+  EXPECT_TRUE(c.has_larger_work);
+  EXPECT_EQ(c.book_title, "");
+}
+
+TEST(ReadAnyStyle, RefusesWhatNoRuleReadsWhole) {
+  any_style_citation c;
+  for (const char* reference : {"Some organisation name", "1999, Soils: Map 7",
+                                "Hill, A.B., 1999", "Hill, A.B., 1999, ", ""}) {
+    SCOPED_TRACE(reference);
+    EXPECT_FALSE(read_any_style(reference, c));
+  }
+  // A text far longer than any reference, as a file without blank lines
+  // read as one paragraph gives, is left to the default form at once.
+  std::string endless = "Hill, A.B., 1999, Soils: Map 7";
+  while (endless.size() <= 4096)
+    endless += ", Hill, A.B., 1999, Soils: Map 7";
+  EXPECT_FALSE(read_any_style(endless, c));
+  EXPECT_TRUE(read_any_style(endless.substr(0, 4000), c));
+}
+
+}  // namespace
+}  // namespace cite2source
