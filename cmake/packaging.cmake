@@ -3,7 +3,7 @@
 
 include(GNUInstallDirs)
 
-set(KIT_PROGRAMS cite2source list2domain fieldmend dlextract)
+set(KIT_PROGRAMS cite2source list2domain fieldmend dlextract table2attr)
 
 # The kit's web page is built apart, with Emscripten (scripts/web); a release
 # build names it here to ship it beside the programs.
@@ -67,14 +67,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "csdgm-kit authors")
 set(CPACK_PACKAGE_CONTACT "csdgm-kit authors <csdgm-kit@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "console tools for CSDGM metadata text and DBF field names")
+    "console tools for CSDGM metadata text and DBF tables")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Four small programs for people who write geospatial metadata in the
+    "Five small programs for people who write geospatial metadata in the
 indented plain-text form of the Content Standard for Digital Geospatial
 Metadata and look after dBASE tables: cite2source turns bibliographic
 references into Source_Information blocks, list2domain turns value lists
 into Enumerated_Domain blocks, fieldmend renames the fields of a DBF table
-in place, and dlextract cuts the definition lists out of an HTML page.")
+in place, dlextract cuts the definition lists out of an HTML page, and
+table2attr drafts a DBF or CSV table's attribute description.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_INSTALLED_DIRECTORIES ${PROJECT_SOURCE_DIR}/packaging/deb .)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,5 +1,5 @@
 # The Windows release: csdgm-kit-<version>-win64.zip, one folder of the same
-# name holding the four programs, README.txt (the Windows walk-through, not the
+# name holding the five programs, README.txt (the Windows walk-through, not the
 # project's README.md) and LICENSE.txt, each manual page as HTML, the
 # examples and, when KIT_WEB_PAGE names it, the kit's web page. Made by cpack
 # in a MinGW build.

@@ -57,9 +57,15 @@ const char* trim_end(const char* from, const char* to) {
 class csv_scan {
  public:
   explicit csv_scan(const char* text) : pos_(skip_byte_order_mark(text)) {}
+  // A later piece of a text: no mark, and the lines counted on from line.
+  csv_scan(const char* piece, std::size_t line) : pos_(piece), line_(line) {}
 
   bool at_end() const { return *pos_ == '\0'; }
+  const char* pos() const { return pos_; }
   std::size_t line() const { return line_; }
+  // True when the last field read ended at a line end that nothing after
+  // it can change: a line feed, or a carriage return with a byte behind it.
+  bool ended_at_line_end() const { return ended_at_line_end_; }
   // The line of the first quoted field left open at the end; 0 for none.
   std::size_t unclosed_line() const { return unclosed_line_; }
 
@@ -119,6 +125,7 @@ class csv_scan {
   }
 
   bool take_separator(const char* stop) {
+    ended_at_line_end_ = *stop == '\n' || (*stop == '\r' && stop[1] != '\0');
     switch (*stop) {
       case ',':
         pos_ = stop + 1;
@@ -140,6 +147,7 @@ class csv_scan {
   const char* pos_;
   std::size_t line_ = 1;
   std::size_t unclosed_line_ = 0;
+  bool ended_at_line_end_ = false;
 };
 
 // The text of field, which lies in text: doubled quotes made single, each
@@ -237,6 +245,53 @@ std::size_t read_csv_list(char* text, const csv_settings& settings,
     }
   }
   return scan.unclosed_line();
+}
+
+std::size_t csv_record_reader::read(char* text, std::size_t size, bool last,
+                                    csv_record_sink& sink) {
+  const std::size_t length = std::strlen(text);
+  if (length < size) {
+    last = true;
+  }
+  ended_ = last;
+  // A piece too short to tell whether the table begins with a mark.
+  if (!started_ && !last && length < byte_order_mark.size() &&
+      byte_order_mark.starts_with(std::string_view(text, length))) {
+    return 0;
+  }
+  csv_scan scan = started_ ? csv_scan(text, line_) : csv_scan(text);
+  started_ = true;
+  std::vector<raw_field> raw;
+  while (!scan.at_end()) {
+    const char* const start = scan.pos();
+    const std::size_t start_line = scan.line();
+    raw.clear();
+    bool more = true;
+    while (more) {
+      more = scan.take_field(&raw.emplace_back());
+    }
+    // A record that reaches the end of a piece may go on in the next: a
+    // quote there may be the first of a doubled pair, a carriage return the
+    // first of CR LF.
+    if (!last && !scan.ended_at_line_end()) {
+      line_ = start_line;
+      return static_cast<std::size_t>(start - text);
+    }
+    bool blank = true;
+    fields_.clear();
+    for (const raw_field& field : raw) {
+      blank = blank && field.empty();
+      fields_.push_back(field_text(text, field, line_break_));
+    }
+    if (!blank) {
+      sink.take_record(fields_);
+    }
+  }
+  line_ = scan.line();
+  if (last) {
+    unclosed_line_ = scan.unclosed_line();
+  }
+  return length;
 }
 
 }  // namespace list2domain

@@ -10,6 +10,9 @@
 #define LIST2DOMAIN_CSV_LIST_H_
 
 #include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "list2domain/domain_entry.h"
 
@@ -43,6 +46,49 @@ std::size_t find_unclosed_quote(const char* text);
 // Requires: text writable and NUL-terminated; it ends at its first NUL byte.
 std::size_t read_csv_list(char* text, const csv_settings& settings,
                           entry_sink& sink);
+
+// Takes the records of a CSV table, every field of each.
+class csv_record_sink {
+ public:
+  // fields views into the text, valid only during the call.
+  virtual void take_record(std::span<const std::string_view> fields) = 0;
+
+ protected:
+  ~csv_record_sink() = default;
+};
+
+// Reads a CSV text that arrives in pieces, as a table too large to load is
+// read: each piece is read as far as its records are complete, and the
+// caller passes the rest again at the start of the next piece. Records that
+// hold nothing but blanks are passed over, as read_csv_list does.
+class csv_record_reader {
+ public:
+  // line_break as in csv_settings.
+  explicit csv_record_reader(char line_break) : line_break_(line_break) {}
+
+  // Hands sink every complete record at the start of text and returns how
+  // many bytes they took. Unless last, a record that may go on in the next
+  // piece is left for it; with last the text ends the table. A NUL byte
+  // before size also ends the table there, as it ends the text of
+  // read_csv_list; ended() then tells the caller to read no further.
+  // Requires: text writable, size bytes followed by a NUL at text[size].
+  std::size_t read(char* text, std::size_t size, bool last,
+                   csv_record_sink& sink);
+
+  // After the last piece: the line on which a quoted field opens that the
+  // table leaves open at its end; 0 when there is none.
+  std::size_t unclosed_line() const { return unclosed_line_; }
+  // True once the table has ended, at the last piece or at a NUL byte.
+  bool ended() const { return ended_; }
+
+ private:
+  char line_break_;
+  bool started_ = false;
+  bool ended_ = false;
+  std::size_t line_ = 1;
+  std::size_t unclosed_line_ = 0;
+  std::vector<std::string_view> fields_;
+};
 
 }  // namespace list2domain
 

@@ -13,7 +13,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
 
-for program in cite2source list2domain fieldmend dlextract; do
+for program in cite2source list2domain fieldmend dlextract table2attr; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   page="$prefix/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "share/man/man1/$program.1.gz is not installed"
@@ -48,6 +48,12 @@ grep -q '^Number of fields: ' <<<"$out" || fail "fieldmend listed no fields"
 after=$(cksum <twin_fields.dbf)
 [ "$before" != "$after" ] || fail "fieldmend saved nothing"
 
+out=$("$bin/table2attr" --max-values 3 field_types.dbf)
+grep -q '^        Range_Domain_Minimum: 19000101$' <<<"$out" ||
+  fail "table2attr drafted no date range"
+[ "$(cksum <field_types.dbf)" = "$(cksum <"$examples/field_types.dbf")" ] ||
+  fail "table2attr changed its table"
+
 # The system's C++ runtime, not a copy of it: a fix to the runtime then
 # reaches the programs without a rebuild of the kit.
 for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
@@ -60,11 +66,11 @@ depends=$(dpkg-deb --field "$deb" Depends)
 grep -Eq '(^|, )libstdc\+\+[0-9]+( |,|$)' <<<"$depends" ||
   fail "the package does not depend on the C++ runtime: Depends: $depends"
 dpkg-deb -x "$deb" "$prefix/unpacked"
-for program in cite2source list2domain fieldmend dlextract; do
+for program in cite2source list2domain fieldmend dlextract table2attr; do
   dynamic=$(readelf -d "$prefix/unpacked/usr/bin/$program")
   grep -Eq 'NEEDED.*\[libstdc\+\+\.so\.' <<<"$dynamic" ||
     fail "the packaged $program does not load the system's libstdc++"
 done
 
-echo "install test: four programs, four manual pages and the examples installed and working;" \
+echo "install test: five programs, five manual pages and the examples installed and working;" \
   "the package depends on the system's C++ runtime"

@@ -10,7 +10,7 @@ zip=$(realpath "$1")
 linux_bin=$(realpath "$2")
 source=$(realpath "$3")
 top=$(basename "$zip" .zip)
-programs=(cite2source list2domain fieldmend dlextract)
+programs=(cite2source list2domain fieldmend dlextract table2attr)
 
 fail() {
   echo "zip test: $*" >&2
@@ -110,4 +110,8 @@ for page in quality_glossary.html glossary.html; do
     fail "dlextract.exe wrote another $page.out than Linux"
 done
 
-echo "zip test: $(wc -l <"$work/listed.txt") files in $top/; four programs run from it under Wine as on Linux"
+same table2attr '--max-values 3 examples\field_types.dbf'
+grep -q 'Range_Domain_Minimum: 19000101' "$work/win.out" || fail "table2attr.exe drafted no date range"
+same table2attr '--xml examples\field_types.dbf'
+
+echo "zip test: $(wc -l <"$work/listed.txt") files in $top/; five programs run from it under Wine as on Linux"

@@ -1,4 +1,4 @@
-// File names with blanks and characters beyond ASCII, for all four programs:
+// File names with blanks and characters beyond ASCII, for every program:
 // the names reach the programs as UTF-8 and must open, be reported and be
 // written under exactly those names on every platform.
 #include <gtest/gtest.h>
@@ -92,6 +92,33 @@ TEST(KitPaths, NamesWithBlanksAndNonAsciiCharacters) {
        {.label = "fieldmend missing",
         .args = {missing},
         .out = "Error: could not open input file " + missing + "\n",
+        .status = 1}},
+      // The entity's label is the table's name as it stands.
+      {"table2attr",
+       {.label = "table2attr",
+        .args = {folder + "/Stra\xC3\x9F"
+                          "en \xE5\x9C\xB0.csv"},
+        .files = {{folder + "/Stra\xC3\x9F"
+                            "en \xE5\x9C\xB0.csv",
+                   "Name\nA\n"}},
+        .out = "Detailed_Description:\n  Entity_Type:\n"
+               "    Entity_Type_Label: Stra\xC3\x9F"
+               "en \xE5\x9C\xB0\n"
+               "    Entity_Type_Definition: Unknown\n"
+               "    Entity_Type_Definition_Source: Producer defined\n"
+               "  Attribute:\n    Attribute_Label: Name\n"
+               "    Attribute_Definition: Unknown\n"
+               "    Attribute_Definition_Source: Producer defined\n"
+               "    Attribute_Domain_Values:\n      Enumerated_Domain:\n"
+               "        Enumerated_Domain_Value: A\n"
+               "        Enumerated_Domain_Value_Definition: Unknown\n"
+               "        Enumerated_Domain_Value_Definition_Source: "
+               "Producer defined\n"}},
+      {"table2attr",
+       {.label = "table2attr missing",
+        .args = {folder + "/fehlt \xC3\x9F.dbf"},
+        .err = "Error: could not open input file " + folder +
+               "/fehlt \xC3\x9F.dbf\n",
         .status = 1}},
   };
 
