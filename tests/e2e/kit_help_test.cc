@@ -52,7 +52,9 @@ TEST(KitHelp, ShowsEverySynopsisOptionOnALineOfItsOwn) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     const std::string out = from_text_stream(run.out);
-    EXPECT_EQ(out.substr(0, c.synopsis.size()), c.synopsis);
+    const std::string synopsis =
+        from_text_stream(dir.expected_stream(c.synopsis, c.program));
+    EXPECT_EQ(out.substr(0, synopsis.size()), synopsis);
     std::vector<std::string> lines;
     std::istringstream split(out);
     for (std::string line; std::getline(split, line);)

@@ -180,6 +180,22 @@ for (const name of corpusFiles('dbf')) {
   cases.push({program: 'fieldmend', args: ['-l', name], files: {[name]: corpus(`dbf/${name}`)}});
   cases.push({program: 'fieldmend', args: ['-r', '0=FIRST', name], files: {[name]: corpus(`dbf/${name}`)}});
 }
+for (const name of corpusFiles('dbf')) {
+  cases.push({program: 'table2attr', args: [name], files: {[name]: corpus(`dbf/${name}`)}});
+  cases.push({program: 'table2attr', args: ['--xml', '--max-values', '3', name],
+              files: {[name]: corpus(`dbf/${name}`)}});
+}
+cases.push(
+  {program: 'table2attr'},
+  {program: 'table2attr', args: ['--help']},
+  {program: 'table2attr', args: ['--version']},
+  {program: 'table2attr', args: ['missing.dbf']},
+  {program: 'table2attr', args: ['t.txt'], files: {'t.txt': 'a,b\n'}},
+  {program: 'table2attr', args: ['field_types.dbf'],
+   files: {'field_types.dbf': example('field_types.dbf')}},
+  {program: 'table2attr', args: ['--domains', 'kind=kinds.txt', '--xml', 't.csv'],
+   files: {'t.csv': '\uFEFFid,kind,depth\n1,A,0.5\n2,"C",-3e2\n3,B,\n',
+           'kinds.txt': 'A\tAlpha\nB\tBeta\tus\n'}});
 for (const name of corpusFiles('html')) {
   cases.push({program: 'dlextract', args: [name], files: {[name]: corpus(`html/${name}`)}});
 }
