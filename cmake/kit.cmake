@@ -31,8 +31,8 @@ endif()
 # The web page carries its module whole and compiles it at every opening:
 # there small code is worth more than the last part of the speed.
 if(EMSCRIPTEN)
-  add_compile_options(-Oz)
-  add_link_options(-Oz)
+  add_compile_options(-Oz -flto)
+  add_link_options(-Oz -flto)
 endif()
 
 if(KIT_CLANG_TIDY)
