@@ -325,41 +325,11 @@ bool field_values::inside_bounds(const plain_decimal& value) const {
 void field_values::add_dbf_numbers(std::span<const char* const> records,
                                    std::size_t offset, std::size_t length) {
   for (const char* record : records) {
-    const char* p = record + offset;
-    const char* const end = p + length;
-    // Blanks, a plain number, blanks: read in one pass, as most numbers
-    // of a table are written, and mostly lying inside the bounds.
-    while (p < end && is_trimmed(*p))
-      ++p;
-    if (p == end)
-      continue;
-    const char* const start = p;
-    const bool negative = *p == '-';
-    p += (*p == '-' || *p == '+') ? 1 : 0;
-    std::uint64_t digits = 0;
-    const char* const whole = p;
-    while (p < end && kit::is_digit(*p))
-      digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-    std::size_t count = static_cast<std::size_t>(p - whole);
-    std::size_t decimals = 0;
-    if (p < end && *p == '.') {
-      const char* const fraction = ++p;
-      while (p < end && kit::is_digit(*p))
-        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-      decimals = static_cast<std::size_t>(p - fraction);
-      count += decimals;
-    }
-    while (p < end && is_trimmed(*p))
-      ++p;
-    if (p == end && count > 0 && count <= 18) {
-      const auto value = static_cast<std::int64_t>(digits);
-      if (inside_bounds(plain_decimal{negative ? -value : value,
-                                      static_cast<int>(decimals)})) {
-        continue;
-      }
-    }
-    // Anything else, or a new bound, takes the full way.
-    add(trim_dbf_bytes(start, static_cast<std::size_t>(end - start)));
+    const std::string_view value = trim_dbf_bytes(record + offset, length);
+    // Most numbers of a table are plainly written and lie inside the bounds
+    // found so far: those need no more than this first look.
+    if (!value.empty() && !inside_bounds(value))
+      add(value);
   }
 }
 
