@@ -16,12 +16,13 @@
 # from ANSWERS, by default the example's). Both builds must know --xml and
 # -d csv.
 # PROGRAMS, a list of program names, keeps the runs to those programs (for
-# large inputs that only one program reads).
+# large inputs that only one program reads). ANY_STYLE=1 runs cite2source in
+# its four modes with --any-style as well (both builds must know it).
 # Prints the number of cases, runs and differences and names each difference;
 # exits 1 when there is one.
 set -euo pipefail
 
-[ $# -ge 3 ] || { sed -n '2,21p' "$0" >&2; exit 2; }
+[ $# -ge 3 ] || { sed -n '2,23p' "$0" >&2; exit 2; }
 repo=$(cd "$(dirname "$0")/.." && pwd)
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
@@ -86,6 +87,13 @@ for input in "${inputs[@]}"; do
     compare "$name: cite2source -p" cite2source -p in
     compare "$name: cite2source --xml" cite2source --xml in
     compare "$name: cite2source -p --xml" cite2source -p --xml in
+    if [ "${ANY_STYLE:-}" = 1 ]; then
+      compare "$name: cite2source --any-style" cite2source --any-style in
+      compare "$name: cite2source -p --any-style" cite2source -p --any-style in
+      compare "$name: cite2source --xml --any-style" cite2source --xml --any-style in
+      compare "$name: cite2source -p --xml --any-style" \
+        cite2source -p --xml --any-style in
+    fi
   fi
   if wanted list2domain; then
     for delimiter in tab space colon equal hyphen other csv; do

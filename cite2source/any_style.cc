@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -182,95 +183,205 @@ string_view first_part(string_view s, char separator) {
   return trim(s.substr(0, next_outside(s, separator, 0, depth)));
 }
 
-// Whether word is one of list, none of whose entries is empty.
+// The lists of words the rules know. Every word of a reference is looked up
+// in several of them, part after part, so all of them go into one table
+// (known_words, below) that answers for every list at once: each list has
+// its own bit, and a word's entry holds the bits of the lists it is in.
+enum word_kind : unsigned {
+  series_kind = 1U << 0,
+  product_kind = 1U << 1,
+  publisher_kind = 1U << 2,
+  meeting_kind = 1U << 3,
+  organisation_kind = 1U << 4,
+  particle_kind = 1U << 5,
+  joining_kind = 1U << 6,
+  abbreviation_kind = 1U << 7,
+  issue_mark_kind = 1U << 8,
+  detail_kind = 1U << 9,
+};
+
 template <std::size_t N>
-bool in_list(string_view word, const std::array<string_view, N>& list) {
-  if (word.empty())
-    return false;
-  // Most words differ from every entry in their length or first letter.
-  return std::any_of(list.begin(), list.end(), [word](string_view entry) {
-    return entry.size() == word.size() && entry[0] == word[0] && entry == word;
-  });
+struct word_list {
+  word_kind kind;
+  std::array<string_view, N> words;
+};
+
+// Words that name a series or a journal.
+constexpr word_list<44> series_words = {
+    series_kind,
+    {"Survey",  "Journal",        "Bulletin",     "Report",      "Reports",
+     "Map",     "Maps",           "Society",      "Press",       "University",
+     "Review",  "Letters",        "Research",     "Proceedings", "Transactions",
+     "Paper",   "Papers",         "Circular",     "Series",      "Atlas",
+     "atlas",   "Investigations", "Methods",      "Release",     "release",
+     "Sheet",   "Guidebook",      "Annals",       "Bull",        "J",
+     "Rev",     "Lett",           "Res",          "Proc",        "Trans",
+     "Today",   "Publication",    "Publications", "Science",     "Sciences",
+     "Geology", "Geomorphology",  "Hydrology",    "Magazine"}};
+
+// Words that name what a series or journal is, beside those of the body
+// that issues it.
+constexpr word_list<38> product_words = {product_kind,
+                                         {"Journal",      "Bulletin",
+                                          "Report",       "Reports",
+                                          "Map",          "Maps",
+                                          "Review",       "Letters",
+                                          "Research",     "Proceedings",
+                                          "Transactions", "Paper",
+                                          "Papers",       "Circular",
+                                          "Series",       "Atlas",
+                                          "atlas",        "Investigations",
+                                          "Methods",      "Release",
+                                          "release",      "Sheet",
+                                          "Guidebook",    "Annals",
+                                          "Bull",         "J",
+                                          "Rev",          "Lett",
+                                          "Res",          "Proc",
+                                          "Trans",        "Today",
+                                          "Publication",  "Publications",
+                                          "Science",      "Sciences",
+                                          "Magazine",     "Geology"}};
+
+// Words that name a publisher rather than a series.
+constexpr word_list<16> publisher_words = {
+    publisher_kind,
+    {"Press", "Publishers", "Publisher", "Publishing", "Elsevier", "Wiley",
+     "Springer", "Verlag", "Inc", "Ltd", "Sons", "Books", "Freeman",
+     "Incorporated", "Co", "McGraw-Hill"}};
+
+// Words that name a meeting, whose papers stand in its proceedings.
+constexpr word_list<7> meeting_words = {
+    meeting_kind,
+    {"Symposium", "Conference", "Workshop", "Meeting", "Congress", "Colloquium",
+     "Symposia"}};
+
+// Words that name an organisation rather than a person or a place.
+constexpr word_list<46> organisation_words = {
+    organisation_kind,
+    {"University", "Survey",       "Department",   "Office",
+     "Service",    "Agency",       "Division",     "Center",
+     "Centre",     "Institute",    "Institution",  "Association",
+     "Branch",     "Laboratory",   "Commission",   "Council",
+     "Extension",  "Organization", "Organisation", "Union",
+     "Academy",    "Foundation",   "Society",      "Administration",
+     "Engineers",  "Bureau",       "Ministry",     "Program",
+     "Programme",  "Staff",        "Group",        "Force",
+     "Inc",        "Company",      "Co",           "Corporation",
+     "Authority",  "Congress",     "Workshop",     "Station",
+     "Associates", "Press",        "Publishers",   "Team",
+     "Committee",  "Agriculture"}};
+
+// Lower-case particles of surnames («van den Hurk», «de Molenaar»).
+constexpr word_list<12> surname_particles = {
+    particle_kind,
+    {"van", "Van", "von", "Von", "den", "der", "de", "De", "du", "la", "Le",
+     "da"}};
+
+// Words that join the words of a name: an organisation's, not a person's.
+constexpr word_list<5> joining_words = {joining_kind,
+                                        {"and", "of", "for", "on", "the"}};
+
+// Words whose full stop ends an abbreviation, not a sentence.
+constexpr word_list<24> abbreviations = {
+    abbreviation_kind, {"Vol", "vol", "ed", "eds", "al", "U.S", "St", "Dr",
+                        "no",  "No",  "v",  "p",   "pp", "Fig", "vs", "e.g",
+                        "i.e", "Mt",  "Jr", "Ft",  "Co", "Inc", "Sr", "Ed"}};
+
+// Words that open a volume, number or page count.
+constexpr word_list<17> issue_marks = {
+    issue_mark_kind,
+    {"v.", "vol.", "Vol.", "volume", "Volume", "no.", "No.", "nos.", "p.",
+     "pp.", "book", "chap.", "Chapter", "pt.", "article", "issue", "Issue"}};
+
+// Words that name other citation details: theses, editions, extents.
+constexpr word_list<14> detail_words = {
+    detail_kind,
+    {"thesis", "Thesis", "dissertation", "Dissertation", "Masterthesis",
+     "Ph.D.", "PhD", "M.S.", "MSc", "Master", "edition", "ed.", "paginated",
+     "pamphlet"}};
+
+// The table of known words: open addressing on a hash of the word's bytes,
+// built by the compiler from the lists above.
+struct known_word {
+  string_view text;
+  unsigned kinds = 0;
+};
+constexpr std::size_t known_words_size = 512;
+using known_word_table = std::array<known_word, known_words_size>;
+
+constexpr std::size_t word_hash(string_view w) {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : w) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619U;
+  }
+  return hash % known_words_size;
+}
+
+template <std::size_t N>
+constexpr void add_words(known_word_table& table, const word_list<N>& list) {
+  for (const string_view w : list.words) {
+    std::size_t slot = word_hash(w);
+    while (!table[slot].text.empty() && table[slot].text != w)
+      slot = (slot + 1) % known_words_size;
+    table[slot].text = w;
+    table[slot].kinds |= list.kind;
+  }
+}
+
+constexpr known_word_table known_words = [] {
+  known_word_table table{};
+  add_words(table, series_words);
+  add_words(table, product_words);
+  add_words(table, publisher_words);
+  add_words(table, meeting_words);
+  add_words(table, organisation_words);
+  add_words(table, surname_particles);
+  add_words(table, joining_words);
+  add_words(table, abbreviations);
+  add_words(table, issue_marks);
+  add_words(table, detail_words);
+  return table;
+}();
+
+// The longest word of any list: a longer word needs no look-up.
+constexpr std::size_t longest_known_word = [] {
+  std::size_t longest = 0;
+  for (const known_word& entry : known_words)
+    longest = std::max(longest, entry.text.size());
+  return longest;
+}();
+
+// The bits of the lists that hold word exactly; 0 for none.
+unsigned kinds_of(string_view word) {
+  if (word.empty() || word.size() > longest_known_word)
+    return 0;
+  for (std::size_t slot = word_hash(word); !known_words[slot].text.empty();
+       slot = (slot + 1) % known_words_size) {
+    if (known_words[slot].text == word)
+      return known_words[slot].kinds;
+  }
+  return 0;
+}
+
+// Whether word is one of list.
+template <std::size_t N>
+bool in_list(string_view word, const word_list<N>& list) {
+  return (kinds_of(word) & list.kind) != 0;
 }
 
 // Whether word, without its punctuation, is one of list, compared exactly.
 template <std::size_t N>
-bool word_in(string_view word, const std::array<string_view, N>& list) {
+bool word_in(string_view word, const word_list<N>& list) {
   return in_list(trim_chars(word, ".,;:()"), list);
 }
 
 // Whether any blank-separated word of text is one of list. Called for most
 // parts of every reference, so it walks the words where they lie.
 template <std::size_t N>
-bool any_word_in(string_view text, const std::array<string_view, N>& list) {
+bool any_word_in(string_view text, const word_list<N>& list) {
   return any_word(text, [&list](string_view w) { return word_in(w, list); });
 }
-
-// Words that name a series or a journal.
-constexpr std::array<string_view, 44> series_words = {
-    "Survey",  "Journal",        "Bulletin",     "Report",      "Reports",
-    "Map",     "Maps",           "Society",      "Press",       "University",
-    "Review",  "Letters",        "Research",     "Proceedings", "Transactions",
-    "Paper",   "Papers",         "Circular",     "Series",      "Atlas",
-    "atlas",   "Investigations", "Methods",      "Release",     "release",
-    "Sheet",   "Guidebook",      "Annals",       "Bull",        "J",
-    "Rev",     "Lett",           "Res",          "Proc",        "Trans",
-    "Today",   "Publication",    "Publications", "Science",     "Sciences",
-    "Geology", "Geomorphology",  "Hydrology",    "Magazine"};
-
-// Words that name what a series or journal is, beside those of the body
-// that issues it.
-constexpr std::array<string_view, 38> product_words = {
-    "Journal",      "Bulletin",
-    "Report",       "Reports",
-    "Map",          "Maps",
-    "Review",       "Letters",
-    "Research",     "Proceedings",
-    "Transactions", "Paper",
-    "Papers",       "Circular",
-    "Series",       "Atlas",
-    "atlas",        "Investigations",
-    "Methods",      "Release",
-    "release",      "Sheet",
-    "Guidebook",    "Annals",
-    "Bull",         "J",
-    "Rev",          "Lett",
-    "Res",          "Proc",
-    "Trans",        "Today",
-    "Publication",  "Publications",
-    "Science",      "Sciences",
-    "Magazine",     "Geology"};
-
-// Words that name a publisher rather than a series.
-constexpr std::array<string_view, 16> publisher_words = {
-    "Press",    "Publishers",   "Publisher", "Publishing", "Elsevier", "Wiley",
-    "Springer", "Verlag",       "Inc",       "Ltd",        "Sons",     "Books",
-    "Freeman",  "Incorporated", "Co",        "McGraw-Hill"};
-
-// Words that name a meeting, whose papers stand in its proceedings.
-constexpr std::array<string_view, 7> meeting_words = {
-    "Symposium", "Conference", "Workshop", "Meeting",
-    "Congress",  "Colloquium", "Symposia"};
-
-// Words that name an organisation rather than a person or a place.
-constexpr std::array<string_view, 46> organisation_words = {
-    "University", "Survey",       "Department",   "Office",
-    "Service",    "Agency",       "Division",     "Center",
-    "Centre",     "Institute",    "Institution",  "Association",
-    "Branch",     "Laboratory",   "Commission",   "Council",
-    "Extension",  "Organization", "Organisation", "Union",
-    "Academy",    "Foundation",   "Society",      "Administration",
-    "Engineers",  "Bureau",       "Ministry",     "Program",
-    "Programme",  "Staff",        "Group",        "Force",
-    "Inc",        "Company",      "Co",           "Corporation",
-    "Authority",  "Congress",     "Workshop",     "Station",
-    "Associates", "Press",        "Publishers",   "Team",
-    "Committee",  "Agriculture"};
-
-// Lower-case particles of surnames («van den Hurk», «de Molenaar»).
-constexpr std::array<string_view, 12> surname_particles = {
-    "van", "Van", "von", "Von", "den", "der",
-    "de",  "De",  "du",  "la",  "Le",  "da"};
 
 // ---------------------------------------------------------------------------
 // Clean-up: list numbers, emphasis and code marks, links. Addresses met on
@@ -745,8 +856,6 @@ bool is_capitalised(string_view w) { return !w.empty() && is_upper(w[0]); }
 
 // Whether s names an organisation rather than a person.
 bool is_organisation(string_view s) {
-  static constexpr std::array<string_view, 5> joining_words = {
-      "and", "of", "for", "on", "the"};
   return any_word_in(s, organisation_words) || any_word_in(s, joining_words);
 }
 
@@ -963,10 +1072,6 @@ bool is_sentence_end(string_view s, std::size_t i) {
         !kit::is_digit(before.back()))
       return true;
   }
-  static constexpr std::array<string_view, 24> abbreviations = {
-      "Vol", "vol", "ed", "eds", "al", "U.S", "St", "Dr",
-      "no",  "No",  "v",  "p",   "pp", "Fig", "vs", "e.g",
-      "i.e", "Mt",  "Jr", "Ft",  "Co", "Inc", "Sr", "Ed"};
   if (in_list(word, abbreviations))
     return false;
   // An initial («A.») or a numbered part («Basin 1.»).
@@ -992,15 +1097,11 @@ std::size_t sentence_end(string_view s, std::size_t from = 0) {
 
 // A word that opens a volume, number or page count.
 bool opens_issue(string_view w) {
-  static constexpr std::array<string_view, 17> marks = {
-      "v.",      "vol.", "Vol.",    "volume", "Volume", "no.",
-      "No.",     "nos.", "p.",      "pp.",    "book",   "chap.",
-      "Chapter", "pt.",  "article", "issue",  "Issue"};
   w = trim_chars(w, ",(");
   // Every mark and number begins with one of these.
   if (w.empty() || (!kit::is_digit(w[0]) && !is_one_of(w[0], "vVnNpbcCaiI")))
     return false;
-  if (in_list(w, marks))
+  if (in_list(w, issue_marks))
     return true;
   if (starts_with(w, "pp.") || starts_with(w, "p.") || starts_with(w, "v."))
     return w.size() > 2 && (kit::is_digit(w.back()) || w.back() == ',');
@@ -1043,18 +1144,15 @@ bool is_extent(string_view s) {
 
 // Other citation details a part of the reference may be.
 bool is_detail(string_view s) {
-  static constexpr std::array<string_view, 14> words = {
-      "thesis",  "Thesis", "dissertation", "Dissertation", "Masterthesis",
-      "Ph.D.",   "PhD",    "M.S.",         "MSc",          "Master",
-      "edition", "ed.",    "paginated",    "pamphlet"};
   if (starts_with(s, "Prepared for") || starts_with(s, "prepared for") ||
       starts_with(s, "Report prepared") || starts_with(s, "Translated") ||
       starts_with(s, "plus ") || starts_with(s, "Digital media"))
     return true;
   if (word_count(s) > 8)
     return false;
-  const bool named = any_word(
-      s, [](string_view w) { return in_list(trim_chars(w, ","), words); });
+  const bool named = any_word(s, [](string_view w) {
+    return in_list(trim_chars(w, ","), detail_words);
+  });
   return named && s.find("University") == npos && s.find("Institute") == npos;
 }
 
@@ -1209,8 +1307,7 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
         std::all_of(before.begin(), before.end(), [](string_view p) {
           return any_word_in(p, series_words) &&
                  !any_word_in(p, publisher_words) &&
-                 !word_in(words_of(p).back(),
-                          std::array<string_view, 1>{"University"});
+                 trim_chars(last_word(p), ".,;:()") != "University";
         });
     if (word_in(tail_words.front(), organisation_words) || issuer) {
       std::string series;
