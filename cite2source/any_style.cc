@@ -50,16 +50,14 @@ bool is_one_of(char c, string_view chars) {
 
 // s without the characters of chars at its ends, and without blanks.
 string_view trim_chars(string_view s, string_view chars) {
-  for (;;) {
-    const string_view before = s;
-    s = trim(s);
-    while (!s.empty() && is_one_of(s.front(), chars))
-      s.remove_prefix(1);
-    while (!s.empty() && is_one_of(s.back(), chars))
-      s.remove_suffix(1);
-    if (s.size() == before.size())
-      return s;
-  }
+  const auto cut = [chars](char c) {
+    return kit::is_space(c) || is_one_of(c, chars);
+  };
+  while (!s.empty() && cut(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && cut(s.back()))
+    s.remove_suffix(1);
+  return s;
 }
 
 // Compared byte by byte: the prefixes and suffixes asked for are a few
@@ -78,10 +76,83 @@ bool has_digit(string_view s) {
                      [](char c) { return kit::is_digit(c); });
 }
 
+// A list of pieces of a reference (its words, its parts): a few dozen at
+// most in a real reference, so they stand in the list itself, and only a
+// longer list takes room from the heap. The rules build such lists again
+// and again for each reference; taken from the heap each time, they cost
+// more than the rules that read them.
+class view_list {
+ public:
+  using iterator = string_view*;
+  using const_iterator = const string_view*;
+
+  view_list() = default;
+  view_list(const_iterator first, const_iterator last) {
+    insert(end(), first, last);
+  }
+  view_list(const view_list& other) : view_list(other.begin(), other.end()) {}
+  view_list& operator=(const view_list& other) {
+    if (this != &other) {
+      clear();
+      insert(end(), other.begin(), other.end());
+    }
+    return *this;
+  }
+  ~view_list() = default;
+
+  void push_back(string_view piece) {
+    if (size_ < inline_capacity) {
+      inline_[size_] = piece;
+    } else {
+      if (size_ == inline_capacity)
+        spilled_.assign(inline_.begin(), inline_.end());
+      spilled_.push_back(piece);
+    }
+    ++size_;
+  }
+  // Appends [first, last), which lies in another list.
+  void insert(const_iterator /*at the end*/, const_iterator first,
+              const_iterator last) {
+    for (; first != last; ++first)
+      push_back(*first);
+  }
+  // Removes the first piece.
+  void erase(const_iterator /*the first*/) {
+    view_list rest(begin() + 1, end());
+    *this = rest;
+  }
+  void clear() {
+    size_ = 0;
+    spilled_.clear();
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  string_view* data() {
+    return size_ <= inline_capacity ? inline_.data() : spilled_.data();
+  }
+  const string_view* data() const {
+    return size_ <= inline_capacity ? inline_.data() : spilled_.data();
+  }
+  iterator begin() { return data(); }
+  iterator end() { return data() + size_; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size_; }
+  string_view& operator[](std::size_t i) { return data()[i]; }
+  string_view operator[](std::size_t i) const { return data()[i]; }
+  string_view front() const { return data()[0]; }
+  string_view back() const { return data()[size_ - 1]; }
+
+ private:
+  static constexpr std::size_t inline_capacity = 32;
+  std::array<string_view, inline_capacity> inline_;
+  std::size_t size_ = 0;
+  std::vector<string_view> spilled_;
+};
+
 // The blank-separated words of s.
-std::vector<string_view> words_of(string_view s) {
-  std::vector<string_view> words;
-  words.reserve(16);
+view_list words_of(string_view s) {
+  view_list words;
   std::size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && s[i] == ' ')
@@ -164,8 +235,8 @@ std::size_t next_outside(string_view s, char separator, std::size_t from,
 }
 
 // s cut at each separator that stands outside brackets and quotes.
-std::vector<string_view> split_outside(string_view s, char separator) {
-  std::vector<string_view> parts;
+view_list split_outside(string_view s, char separator) {
+  view_list parts;
   int depth = 0;
   std::size_t start = 0;
   for (std::size_t i = next_outside(s, separator, 0, depth); i < s.size();
@@ -484,24 +555,19 @@ std::size_t list_marker_length(string_view s) {
   return 0;
 }
 
-// Whether c is copied as it stands: no blank, and nothing that may begin a
-// link, a role, an address or a mark.
-bool is_plain(char c) {
-  switch (c) {
-    case '[':
-    case '`':
-    case ':':
-    case '<':
-    case 'h':
-    case 'H':
-    case 'w':
-    case '*':
-    case '_':
-      return false;
-    default:
-      return !kit::is_space(c);
-  }
-}
+// Whether each byte is copied as it stands: no blank, and nothing that may
+// begin a link, a role, an address or a mark. A table, as it is asked for
+// every byte of every reference.
+constexpr std::array<bool, 256> plain_bytes = [] {
+  std::array<bool, 256> plain{};
+  for (std::size_t c = 0; c < plain.size(); ++c)
+    plain[c] = !kit::is_space(static_cast<unsigned char>(c));
+  for (const char c : string_view("[`:<hHw*_"))
+    plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
+
+bool is_plain(char c) { return plain_bytes[static_cast<unsigned char>(c)]; }
 
 struct cleaned {
   std::string text;
@@ -677,6 +743,18 @@ void cut_address_label(std::string& text, std::size_t& at) {
   }
 }
 
+// Whether an address or a DOI's label may begin with c.
+constexpr std::array<bool, 256> address_first_bytes = [] {
+  std::array<bool, 256> first{};
+  for (const char c : string_view("hHwdD"))
+    first[static_cast<unsigned char>(c)] = true;
+  return first;
+}();
+
+bool may_begin_address(char c) {
+  return address_first_bytes[static_cast<unsigned char>(c)];
+}
+
 // Takes every address out of text and returns the last one, a bare DOI as
 // https://doi.org/10.…; empty when there is none.
 std::string take_addresses(cleaned& c) {
@@ -684,12 +762,12 @@ std::string take_addresses(cleaned& c) {
   std::vector<address> found = c.addresses;
   std::size_t i = 0;
   while (i < text.size()) {
-    const char first = text[i];
-    if (first != 'h' && first != 'H' && first != 'w' && first != 'd' &&
-        first != 'D') {
+    // Most bytes begin no address: passed over a run at a time.
+    const string_view view = text;
+    while (i < view.size() && !may_begin_address(view[i]))
       ++i;
-      continue;
-    }
+    if (i == view.size())
+      break;
     const string_view rest = string_view(text).substr(i);
     const bool boundary = i == 0 || !is_letter(text[i - 1]);
     std::size_t label = boundary ? doi_label_length(rest) : 0;
@@ -872,7 +950,7 @@ bool is_given_names(string_view s) {
 // «Surname, Given» of a name in natural order («M. L. Bell», «Florence
 // Habets», «B. J. J. Van den Hurk»).
 std::string inverted(string_view name) {
-  const std::vector<string_view> words = words_of(name);
+  const view_list words = words_of(name);
   std::size_t surname = words.size() - 1;
   while (surname > 1 && word_in(words[surname - 1], surname_particles))
     --surname;
@@ -918,7 +996,7 @@ void erase_all(std::string& s, string_view word) {
 // organisation's name.
 std::vector<std::string> split_joined(string_view segment) {
   std::vector<std::string> parts;
-  const std::vector<string_view> words = words_of(segment);
+  const view_list words = words_of(segment);
   const bool persons = std::any_of(
       words.begin(), words.end(), [](string_view w) { return is_initials(w); });
   std::string current;
@@ -994,7 +1072,7 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   bool first = true;
   while (k < segments.size()) {
     const string_view s = segments[k];
-    const std::vector<string_view> words = words_of(s);
+    const view_list words = words_of(s);
     const bool has_next = k + 1 < segments.size();
     const string_view next = has_next ? string_view(segments[k + 1]) : "";
     // Asked by each reading below, and the same for all of them.
@@ -1131,7 +1209,7 @@ bool is_extent(string_view s) {
   s = trim_chars(s, ".,");
   if (s == "variously paginated" || s == "Digital media")
     return true;
-  const std::vector<string_view> words = words_of(s);
+  const view_list words = words_of(s);
   if (words.empty() || !kit::is_digit(words[0][0]))
     return false;
   const std::size_t digits = s.find_first_not_of("0123456789");
@@ -1179,9 +1257,9 @@ void append_joined(std::string& out, string_view piece,
 
 // The publication part, «Place, Publisher» or «Publisher, Place» or
 // «Place: Publisher», into place and publisher.
-void read_publication(const std::vector<string_view>& parts, std::string& place,
+void read_publication(const view_list& parts, std::string& place,
                       std::string& publisher) {
-  std::vector<string_view> rest;
+  view_list rest;
   for (const string_view part : parts) {
     const std::size_t colon = part.find(": ");
     if (colon != npos && is_place(part.substr(0, colon))) {
@@ -1220,9 +1298,9 @@ struct series_part {
 // Reads what follows a title: a series or journal with its issue, or the
 // publication of a book, and the details among them. parts are the
 // comma-separated pieces in order.
-void read_series_part(std::vector<string_view> parts, series_part& out) {
+void read_series_part(view_list parts, series_part& out) {
   // Details first: they belong to no other field.
-  std::vector<string_view> kept;
+  view_list kept;
   for (const string_view part : parts) {
     if (part.empty())
       continue;
@@ -1239,7 +1317,7 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
   std::size_t issue_part = parts.size();
   std::size_t issue_word = 0;
   for (std::size_t k = 0; k < parts.size() && issue_part == parts.size(); ++k) {
-    const std::vector<string_view> words = words_of(parts[k]);
+    const view_list words = words_of(parts[k]);
     for (std::size_t w = 0; w < words.size(); ++w) {
       const bool number =
           opens_issue(words[w]) ||
@@ -1254,23 +1332,22 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
     }
   }
 
-  std::vector<string_view> before(
-      parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(issue_part));
+  view_list before(parts.begin(),
+                   parts.begin() + static_cast<std::ptrdiff_t>(issue_part));
   string_view series_tail;
   if (issue_part < parts.size()) {
     const string_view part = parts[issue_part];
-    const std::vector<string_view> words = words_of(part);
+    const view_list words = words_of(part);
     const std::size_t at =
         static_cast<std::size_t>(words[issue_word].data() - part.data());
     series_tail = trim_chars(part.substr(0, at), ",");
     string_view issue = part.substr(at);
     out.issue = std::string(issue);
-    std::vector<string_view> after(
-        parts.begin() + static_cast<std::ptrdiff_t>(issue_part) + 1,
-        parts.end());
+    view_list after(parts.begin() + static_cast<std::ptrdiff_t>(issue_part) + 1,
+                    parts.end());
     // A place and publisher after a report number belong to the
     // publication, not the issue.
-    std::vector<string_view> publication;
+    view_list publication;
     for (const string_view p : after) {
       if (!has_digit(p) && (is_place(p) || is_organisation(p)) &&
           !opens_issue(words_of(p).front())) {
@@ -1296,12 +1373,12 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
     // unit are its name («…Conservation, Division of Mines…»), and so is a
     // survey or series that issues it with no place before it («Utah
     // Geological Survey, Map 179»).
-    const std::vector<string_view> tail_words = words_of(series_tail);
+    const view_list tail_words = words_of(series_tail);
     std::size_t k = 0;
     while (k < before.size() && is_place(before[k]))
       ++k;
-    std::vector<string_view> publication(
-        before.begin(), before.begin() + static_cast<std::ptrdiff_t>(k));
+    view_list publication(before.begin(),
+                          before.begin() + static_cast<std::ptrdiff_t>(k));
     const bool issuer =
         k == 0 && !before.empty() &&
         std::all_of(before.begin(), before.end(), [](string_view p) {
@@ -1349,8 +1426,8 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
   }
   for (std::size_t j = first; j < last; ++j)
     append_joined(out.series, before[j]);
-  std::vector<string_view> publication(
-      before.begin(), before.begin() + static_cast<std::ptrdiff_t>(first));
+  view_list publication(before.begin(),
+                        before.begin() + static_cast<std::ptrdiff_t>(first));
   publication.insert(publication.end(),
                      before.begin() + static_cast<std::ptrdiff_t>(last),
                      before.end());
@@ -1370,8 +1447,8 @@ bool is_place_abbreviation(string_view s) {
 
 // The text after a title, cut into its comma-separated parts; a full stop
 // that ends a sentence there separates parts too.
-std::vector<string_view> parts_of(string_view s) {
-  std::vector<string_view> parts;
+view_list parts_of(string_view s) {
+  view_list parts;
   for (string_view piece : split_outside(s, ',')) {
     // A full stop that ends the piece is dealt with below.
     for (std::size_t end = sentence_end(piece);
@@ -1397,7 +1474,7 @@ bool reads_as_series(string_view after) {
   if (any_word_in(first, series_words) || any_word_in(first, publisher_words) ||
       any_word_in(first, organisation_words))
     return true;
-  const std::vector<string_view> parts = split_outside(after, ',');
+  const view_list parts = split_outside(after, ',');
   if (parts.size() > 1) {
     const string_view next = first_word(parts[1]);
     if (!next.empty() && opens_issue(next))
@@ -1427,9 +1504,8 @@ bool reads_as_series(string_view after) {
 // such text. npos when nothing ends it.
 std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   std::size_t found = npos;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != ':' || i + 1 >= rest.size())
-      continue;
+  for (std::size_t i = rest.find(':'); i != npos && i + 1 < rest.size();
+       i = rest.find(':', i + 1)) {
     const string_view after = trim(rest.substr(i + 1));
     if (after.empty() || (rest[i + 1] != ' ' && !is_upper(rest[i + 1])))
       continue;
@@ -1439,14 +1515,17 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   if (found != npos)
     return found;
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
-    if ((rest[i] == ',' || is_sentence_end(rest, i)) && rest[i + 1] == ' ') {
+    const char c = rest[i];
+    if (c != ',' && c != '.' && c != '?' && c != '!')
+      continue;
+    if ((c == ',' || is_sentence_end(rest, i)) && rest[i + 1] == ' ') {
       const string_view after = trim(rest.substr(i + 1));
       const string_view first = first_part(after, ',');
       if (word_count(first) < 2 || !is_capitalised(first_word(first)) ||
           sentence_end(first) != npos)
         continue;
-      const std::vector<string_view> parts = split_outside(after, ',');
-      const std::vector<string_view> words = words_of(first);
+      const view_list parts = split_outside(after, ',');
+      const view_list words = words_of(first);
       if (any_word_in(first, series_words) &&
           (is_report_number(words.back()) ||
            (parts.size() > 1 && !first_word(parts[1]).empty() &&
@@ -1476,7 +1555,7 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
 // Where the issue begins in the text after a title in the journal styles:
 // the first word that opens one after a comma or blank; npos when none does.
 std::size_t issue_start(string_view s) {
-  const std::vector<string_view> words = words_of(s);
+  const view_list words = words_of(s);
   for (std::size_t k = 1; k < words.size(); ++k) {
     if (opens_issue(words[k]))
       return static_cast<std::size_t>(words[k].data() - s.data());
@@ -1538,8 +1617,7 @@ bool read_chapter(string_view rest, any_style_citation& c) {
     for (std::size_t i = 0; i + 2 < std::min(book.size(), end); ++i) {
       if (book[i] == ',' && book[i + 1] == ' ' &&
           sentence_end(book.substr(0, i)) == npos) {
-        const std::vector<string_view> parts =
-            split_outside(book.substr(i + 2), ',');
+        const view_list parts = split_outside(book.substr(i + 2), ',');
         if (parts.size() > 1 && is_place(parts[0]) &&
             (is_place(parts[1]) || any_word_in(parts[1], publisher_words) ||
              is_organisation(parts[1]))) {
@@ -1589,9 +1667,11 @@ bool read_chapter(string_view rest, any_style_citation& c) {
 // Where a chapter's «in Editor…» or «In Book» begins in rest: the position of
 // the «in»; npos when rest cites no chapter.
 std::size_t chapter_start(string_view rest) {
-  for (std::size_t i = 1; i + 3 < rest.size(); ++i) {
-    if ((rest[i] != 'i' && rest[i] != 'I') || rest[i + 1] != 'n' ||
-        rest[i - 1] != ' ')
+  // Each «n» is looked at for the «in» it may end.
+  for (std::size_t n = rest.find('n', 2); n != npos && n + 2 < rest.size();
+       n = rest.find('n', n + 1)) {
+    const std::size_t i = n - 1;
+    if ((rest[i] != 'i' && rest[i] != 'I') || rest[i - 1] != ' ')
       continue;
     // «in: Editors (Eds.), Book» opens a chapter whatever stands before it.
     if (rest[i + 2] == ':' && rest[i + 3] == ' ')
@@ -1702,8 +1782,7 @@ bool read_numbered_report(string_view rest, any_style_citation& c) {
     }
   }
   c.title = std::string(trim_chars(rest.substr(0, open), ",."));
-  std::vector<string_view> parts =
-      parts_of(trim_chars(rest.substr(close + 1), ",.:; "));
+  view_list parts = parts_of(trim_chars(rest.substr(close + 1), ",.:; "));
   // «(No. 5), Series. Publisher, Place»: the series follows the bracket.
   if (series.empty() && rest.substr(close + 1, 1) == "," && !parts.empty()) {
     series = std::string(parts.front());
@@ -1916,13 +1995,13 @@ void read_rest(string_view rest, char separator, bool bracketed,
     // A paper in the proceedings of a meeting, or in an edited book.
     c.has_larger_work = true;
     const std::size_t edited = after.find("edited by");
-    const std::vector<string_view> parts =
+    const view_list parts =
         parts_of(after.substr(0, edited == npos ? after.size() : edited));
     // «edited by» may open the text, leaving no book title before it.
     if (!parts.empty())
       c.book_title = std::string(parts.front());
-    std::vector<string_view> rest_parts(
-        parts.empty() ? parts.end() : parts.begin() + 1, parts.end());
+    view_list rest_parts(parts.empty() ? parts.end() : parts.begin() + 1,
+                         parts.end());
     series_part book;
     read_series_part(rest_parts, book);
     c.book_publication_place = book.place;
@@ -1932,7 +2011,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
   } else {
     // The journal styles: the journal runs to the issue.
     const std::size_t issue = issue_start(after);
-    std::vector<string_view> parts;
+    view_list parts;
     if (issue != npos) {
       string_view journal = trim_chars(after.substr(0, issue), ",:(");
       if (ends_with(journal, ".") &&
@@ -2028,7 +2107,9 @@ void clear(any_style_citation& c) {
 }  // namespace
 
 bool read_any_style(string_view reference, any_style_citation& c) {
-  static thread_local cleaned text;
+  static thread_local cleaned buffer;
+  // Bound once: each use of the thread's own record asks for its place.
+  cleaned& text = buffer;
   clear(c);
   // The rules look at a reference's parts again from each comma and colon,
   // which real references, a few hundred bytes long, never notice; a text
