@@ -102,10 +102,10 @@ class view_list {
 
   void push_back(string_view piece) {
     if (size_ < inline_capacity) {
-      inline_[size_] = piece;
+      inline_.pieces[size_] = piece;
     } else {
       if (size_ == inline_capacity)
-        spilled_.assign(inline_.begin(), inline_.end());
+        spilled_.assign(inline_.pieces.begin(), inline_.pieces.end());
       spilled_.push_back(piece);
     }
     ++size_;
@@ -129,10 +129,10 @@ class view_list {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   string_view* data() {
-    return size_ <= inline_capacity ? inline_.data() : spilled_.data();
+    return size_ <= inline_capacity ? inline_.pieces.data() : spilled_.data();
   }
   const string_view* data() const {
-    return size_ <= inline_capacity ? inline_.data() : spilled_.data();
+    return size_ <= inline_capacity ? inline_.pieces.data() : spilled_.data();
   }
   iterator begin() { return data(); }
   iterator end() { return data() + size_; }
@@ -145,7 +145,13 @@ class view_list {
 
  private:
   static constexpr std::size_t inline_capacity = 32;
-  std::array<string_view, inline_capacity> inline_;
+  // Left unset: a piece is written before it is read, and setting all of
+  // them cost as much as the list's use.
+  union storage {
+    storage() {}  // NOLINT: sets nothing on purpose
+    std::array<string_view, inline_capacity> pieces;
+  };
+  storage inline_;
   std::size_t size_ = 0;
   std::vector<string_view> spilled_;
 };
@@ -415,17 +421,25 @@ constexpr known_word_table known_words = [] {
   return table;
 }();
 
-// The longest word of any list: a longer word needs no look-up.
-constexpr std::size_t longest_known_word = [] {
-  std::size_t longest = 0;
-  for (const known_word& entry : known_words)
-    longest = std::max(longest, entry.text.size());
-  return longest;
+// For each first byte, the lengths of the known words that begin with it,
+// one bit a length (words of 32 bytes or more have none): most words of a
+// reference are no known word, and this tells so without hashing them.
+constexpr std::array<std::uint32_t, 256> known_lengths = [] {
+  std::array<std::uint32_t, 256> lengths{};
+  for (const known_word& entry : known_words) {
+    if (!entry.text.empty() && entry.text.size() < 32) {
+      lengths[static_cast<unsigned char>(entry.text[0])] |=
+          std::uint32_t{1} << entry.text.size();
+    }
+  }
+  return lengths;
 }();
 
 // The bits of the lists that hold word exactly; 0 for none.
 unsigned kinds_of(string_view word) {
-  if (word.empty() || word.size() > longest_known_word)
+  if (word.empty() || word.size() >= 32 ||
+      ((known_lengths[static_cast<unsigned char>(word[0])] >> word.size()) &
+       1U) == 0)
     return 0;
   for (std::size_t slot = word_hash(word); !known_words[slot].text.empty();
        slot = (slot + 1) % known_words_size) {
@@ -447,11 +461,19 @@ bool word_in(string_view word, const word_list<N>& list) {
   return in_list(trim_chars(word, ".,;:()"), list);
 }
 
-// Whether any blank-separated word of text is one of list. Called for most
-// parts of every reference, so it walks the words where they lie.
+// Whether any blank-separated word of text, without its punctuation, is in
+// one of the lists of kinds. Called for most parts of every reference, so it
+// walks the words where they lie.
+bool any_word_of(string_view text, unsigned kinds) {
+  return any_word(text, [kinds](string_view w) {
+    return (kinds_of(trim_chars(w, ".,;:()")) & kinds) != 0;
+  });
+}
+
+// Whether any blank-separated word of text is one of list.
 template <std::size_t N>
 bool any_word_in(string_view text, const word_list<N>& list) {
-  return any_word(text, [&list](string_view w) { return word_in(w, list); });
+  return any_word_of(text, list.kind);
 }
 
 // ---------------------------------------------------------------------------
@@ -934,7 +956,7 @@ bool is_capitalised(string_view w) { return !w.empty() && is_upper(w[0]); }
 
 // Whether s names an organisation rather than a person.
 bool is_organisation(string_view s) {
-  return any_word_in(s, organisation_words) || any_word_in(s, joining_words);
+  return any_word_of(s, organisation_words.kind | joining_words.kind);
 }
 
 // Given names: initials, or one to three capitalised words («Dirk»,
@@ -1239,8 +1261,8 @@ bool is_detail(string_view s) {
 bool is_place(string_view s) {
   const std::size_t words = word_count(s);
   if (words == 0 || words > 4 || has_digit(s) || s.find(':') != npos ||
-      any_word_in(s, organisation_words) || any_word_in(s, series_words) ||
-      any_word_in(s, publisher_words))
+      any_word_of(s, organisation_words.kind | series_words.kind |
+                         publisher_words.kind))
     return false;
   return !any_word(
       s, [](string_view w) { return !is_capitalised(w) && w != "and"; });
@@ -1471,8 +1493,8 @@ view_list parts_of(string_view s) {
 // place or a name in capitals.
 bool reads_as_series(string_view after) {
   const string_view first = first_part(after, ',');
-  if (any_word_in(first, series_words) || any_word_in(first, publisher_words) ||
-      any_word_in(first, organisation_words))
+  if (any_word_of(first, series_words.kind | publisher_words.kind |
+                             organisation_words.kind))
     return true;
   const view_list parts = split_outside(after, ',');
   if (parts.size() > 1) {
