@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <forward_list>
+#include <optional>
 #include <string>
 
 #include "common/case_compare.h"
@@ -1015,13 +1017,44 @@ void erase_all(std::string& s, string_view word) {
 
 // Splits a person joined by «and» or «&» from the one before it: at «, and»,
 // and at a bare «and» where initials show persons rather than one
-// organisation's name.
-std::vector<std::string> split_joined(string_view segment) {
-  std::vector<std::string> parts;
+// organisation's name. Appends the persons to parts: each the words between
+// two splits, a view into segment where one blank stands between them, else
+// a copy, with one blank between them, kept in copies.
+void split_joined(string_view segment, view_list& parts,
+                  std::forward_list<std::string>& copies) {
   const view_list words = words_of(segment);
-  const bool persons = std::any_of(
-      words.begin(), words.end(), [](string_view w) { return is_initials(w); });
-  std::string current;
+  // Asked only at a joiner that initials before it do not settle.
+  std::optional<bool> any_initials;
+  const auto persons = [&words, &any_initials] {
+    if (!any_initials) {
+      any_initials = std::any_of(words.begin(), words.end(),
+                                 [](string_view w) { return is_initials(w); });
+    }
+    return *any_initials;
+  };
+  // The words of the person being read: [current, k).
+  std::size_t current = 0;
+  const auto add_current = [&](std::size_t end) {
+    if (current == end)
+      return;
+    const string_view& first = words[current];
+    const string_view& last = words[end - 1];
+    const string_view run(
+        first.data(),
+        static_cast<std::size_t>(last.data() + last.size() - first.data()));
+    if (run.find("  ") == npos) {
+      parts.push_back(run);
+      return;
+    }
+    std::string joined;
+    for (std::size_t j = current; j < end; ++j) {
+      if (j > current)
+        joined += ' ';
+      joined += words[j];
+    }
+    copies.push_front(std::move(joined));
+    parts.push_back(copies.front());
+  };
   for (std::size_t k = 0; k < words.size(); ++k) {
     const string_view w = words[k];
     const bool joiner = w == "and" || w == "&" || w == "And";
@@ -1041,19 +1074,12 @@ std::vector<std::string> split_joined(string_view segment) {
               (words.size() - k - 1 >= 2 && words.size() - k - 1 <= 3));
     };
     if (joiner && (k == 0 || (k > 0 && is_initials(words[k - 1])) ||
-                   (persons && person_after()))) {
-      if (!current.empty())
-        parts.push_back(current);
-      current.clear();
-      continue;
+                   (persons() && person_after()))) {
+      add_current(k);
+      current = k + 1;
     }
-    if (!current.empty())
-      current += ' ';
-    current += w;
   }
-  if (!current.empty())
-    parts.push_back(current);
-  return parts;
+  add_current(words.size());
 }
 
 void read_authors(string_view part, std::vector<std::string>& originators) {
@@ -1079,15 +1105,18 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
 
   // The segments between commas, persons joined by «and» split apart, role
   // words dropped.
-  std::vector<std::string> segments;
+  view_list segments;
+  std::forward_list<std::string> copies;
   for (const string_view segment : split_outside(p, ',')) {
-    for (std::string& s : split_joined(segment)) {
+    view_list persons;
+    split_joined(segment, persons, copies);
+    for (const string_view s : persons) {
       const string_view t = trim(s);
       if (t.empty() || t == "ed." || t == "eds." || t == "editor" ||
           t == "editors" || t == "(ed.)" || t == "(eds.)" || t == "Ed." ||
           t == "Eds." || t == "(Eds.)" || t == "(Ed.)")
         continue;
-      segments.emplace_back(t);
+      segments.push_back(t);
     }
   }
   std::size_t k = 0;
@@ -1136,7 +1165,8 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
     }
     // «Jr.» or «III» stays with the person before it.
     while (k < segments.size() && is_suffix(segments[k])) {
-      person += ", " + segments[k];
+      person += ", ";
+      person += segments[k];
       ++k;
     }
     originators.push_back(std::move(person));
