@@ -50,8 +50,13 @@ bool is_one_of(char c, string_view chars) {
   return false;
 }
 
-// s without the characters of chars at its ends, and without blanks.
+// s without the characters of chars at its ends, and without blanks; chars
+// holds marks of punctuation only.
 string_view trim_chars(string_view s, string_view chars) {
+  // Most words begin and end with a letter or a figure, which stay.
+  const auto stays = [](char c) { return is_letter(c) || kit::is_digit(c); };
+  if (!s.empty() && stays(s.front()) && stays(s.back()))
+    return s;
   const auto cut = [chars](char c) {
     return kit::is_space(c) || is_one_of(c, chars);
   };
@@ -919,28 +924,32 @@ bool is_initials(string_view w) {
     return false;
   if (w == "Jr." || w == "Jr" || w == "III" || w == "II")
     return true;
-  const bool dotted = w.find('.') != npos;
+  bool dotted = false;
   std::size_t letters = 0;
   std::size_t uppers = 0;
+  std::size_t run = 0;
+  std::size_t longest_run = 0;
   for (const char c : w) {
     if (is_letter(c)) {
       ++letters;
       if (is_upper(c))
         ++uppers;
-    } else if (c != '.' && c != '-') {
+      longest_run = std::max(longest_run, ++run);
+      // Four letters in a row are initials neither with full stops nor
+      // without: most words are told at their fourth letter.
+      if (run > 3)
+        return false;
+    } else if (c == '.' || c == '-') {
+      dotted = dotted || c == '.';
+      run = 0;
+    } else {
       return false;
     }
   }
-  if (dotted) {
-    // Every letter run is at most two letters long: «A.B.», «Th.».
-    std::size_t run = 0;
-    for (const char c : w) {
-      run = is_letter(c) ? run + 1 : 0;
-      if (run > 2)
-        return false;
-    }
-    return letters > 0;
-  }
+  // With full stops, every letter run is at most two letters long: «A.B.»,
+  // «Th.».
+  if (dotted)
+    return longest_run <= 2 && letters > 0;
   return letters > 0 && letters <= 3 && uppers == letters;
 }
 
