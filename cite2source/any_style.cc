@@ -496,6 +496,10 @@ bool is_address_start(string_view s) {
   // Most bytes are no «h» or «w»: the test that fails at once comes first.
   if (s.empty() || (s[0] != 'h' && s[0] != 'H' && s[0] != 'w'))
     return false;
+  // Every address has a «t» or «w» second, which most words beginning with
+  // these letters have not.
+  if (s.size() < 8 || (s[1] != 't' && s[1] != 'T' && s[1] != 'w'))
+    return false;
   return (s.size() > 8 && kit::equal_ignore_case(s.substr(0, 8), "https://")) ||
          (s.size() > 7 && kit::equal_ignore_case(s.substr(0, 7), "http://")) ||
          (s.size() > 8 && starts_with(s, "www."));
@@ -533,7 +537,8 @@ std::size_t address_length(string_view s) {
 // A DOI written with its scheme or label («doi:10.», «DOI: 10.», «DOI 10.»)
 // at the start of s: the length of the label and blanks before «10.».
 std::size_t doi_label_length(string_view s) {
-  if (s.size() < 4 || !kit::equal_ignore_case(s.substr(0, 3), "doi"))
+  if (s.size() < 4 || (s[1] != 'o' && s[1] != 'O') ||
+      !kit::equal_ignore_case(s.substr(0, 3), "doi"))
     return 0;
   std::size_t n = 3;
   if (n < s.size() && s[n] == ':')
@@ -617,9 +622,13 @@ void clean(string_view in, cleaned& out) {
   std::size_t emphasis_start = npos;
   std::size_t i = 0;
   while (i < in.size()) {
-    // Most of a reference is plain text, taken a run at a time.
+    // Most of a reference is plain text, taken a run at a time; an «h» or
+    // «w» that begins no address is plain too.
     std::size_t plain = i;
-    while (plain < in.size() && is_plain(in[plain]))
+    while (plain < in.size() &&
+           (is_plain(in[plain]) ||
+            ((in[plain] == 'h' || in[plain] == 'H' || in[plain] == 'w') &&
+             !is_address_start(in.substr(plain)))))
       ++plain;
     if (plain > i) {
       out.text += in.substr(i, plain - i);
