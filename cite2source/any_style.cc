@@ -228,12 +228,16 @@ std::size_t word_count(string_view s) {
   return count;
 }
 
-// Where the first separator of s at or after from stands outside brackets;
-// s.size() when there is none. depth carries the brackets open at from.
+// Where the first separator (a mark of punctuation) of s at or after from
+// stands outside brackets; s.size() when there is none. depth carries the
+// brackets open at from.
 std::size_t next_outside(string_view s, char separator, std::size_t from,
                          int& depth) {
   for (std::size_t i = from; i < s.size(); ++i) {
     const char c = s[i];
+    // Letters, figures and blanks first: most bytes are one of them.
+    if (kit::is_alpha(c) || c == ' ')
+      continue;
     if (c == '(' || c == '[') {
       ++depth;
     } else if ((c == ')' || c == ']') && depth > 0) {
@@ -1103,9 +1107,16 @@ void split_joined(string_view segment, view_list& parts,
 void read_authors(string_view part, std::vector<std::string>& originators) {
   originators.clear();
   std::string text(part);
-  for (const string_view drop :
-       {"et al.", "& al.", "et al", "and Coauthors", "and others"})
-    erase_all(text, drop);
+  // Each of these words holds «al» or «and »: most author parts hold
+  // neither, and are not searched for them.
+  if (text.find("al") != std::string::npos) {
+    for (const string_view drop : {"et al.", "& al.", "et al"})
+      erase_all(text, drop);
+  }
+  if (text.find("and ") != std::string::npos) {
+    for (const string_view drop : {"and Coauthors", "and others"})
+      erase_all(text, drop);
+  }
   string_view p = trim_chars(text, ",;&");
   p = drop_sentence_stop(p);
 
