@@ -454,7 +454,15 @@ unsigned kinds_of(string_view word) {
     return 0;
   for (std::size_t slot = word_hash(word); !known_words[slot].text.empty();
        slot = (slot + 1) % known_words_size) {
-    if (known_words[slot].text == word)
+    // Compared here, as the library's comparison costs a call for a few
+    // bytes.
+    const string_view entry = known_words[slot].text;
+    if (entry.size() != word.size())
+      continue;
+    std::size_t i = 0;
+    while (i < word.size() && entry[i] == word[i])
+      ++i;
+    if (i == word.size())
       return known_words[slot].kinds;
   }
   return 0;
@@ -880,7 +888,9 @@ bool find_date(string_view text, date_place& d) {
     while (i + n < text.size() && kit::is_digit(text[i + n]))
       ++n;
     if (n == 4) {
-      const int year = std::stoi(std::string(text.substr(i, 4)));
+      int year = 0;
+      for (std::size_t k = i; k < i + 4; ++k)
+        year = year * 10 + (text[k] - '0');
       std::size_t e = i + 4;
       char letter = '\0';
       if (e < text.size() && is_lower(text[e]) &&
@@ -1748,11 +1758,10 @@ bool read_chapter(string_view rest, any_style_citation& c) {
 // Where a chapter's «in Editor…» or «In Book» begins in rest: the position of
 // the «in»; npos when rest cites no chapter.
 std::size_t chapter_start(string_view rest) {
-  // Each «n» is looked at for the «in» it may end.
-  for (std::size_t n = rest.find('n', 2); n != npos && n + 2 < rest.size();
-       n = rest.find('n', n + 1)) {
-    const std::size_t i = n - 1;
-    if ((rest[i] != 'i' && rest[i] != 'I') || rest[i - 1] != ' ')
+  for (std::size_t i = 1; i + 3 < rest.size(); ++i) {
+    // The «n» first: the rarer letter.
+    if (rest[i + 1] != 'n' || (rest[i] != 'i' && rest[i] != 'I') ||
+        rest[i - 1] != ' ')
       continue;
     // «in: Editors (Eds.), Book» opens a chapter whatever stands before it.
     if (rest[i + 2] == ':' && rest[i + 3] == ' ')
