@@ -1022,10 +1022,10 @@ bool is_sentence_end(string_view s, std::size_t i) {
   // Soc. of Australia», «Jour. Metamorphic Geology»), which no title ends
   // with.
   static constexpr std::array<string_view, 38> abbreviations = {
-      "Vol",  "vol",  "ed",   "eds",   "al",   "U.S",   "St",   "Dr",
-      "no",   "No",   "v",    "p",     "pp",   "Fig",   "vs",   "e.g",
-      "i.e",  "Mt",   "Jr",   "Ft",    "Co",   "Inc",   "Sr",   "Ed",
-      "Soc",  "Geol", "Jour", "Bull",  "Univ", "Dept",  "Inst", "Assoc",
+      "Vol",  "vol",  "ed",   "eds",   "al",   "U.S",    "St",   "Dr",
+      "no",   "No",   "v",    "p",     "pp",   "Fig",    "vs",   "e.g",
+      "i.e",  "Mt",   "Jr",   "Ft",    "Co",   "Inc",    "Sr",   "Ed",
+      "Soc",  "Geol", "Jour", "Bull",  "Univ", "Dept",   "Inst", "Assoc",
       "Natl", "Amer", "Proc", "Trans", "Roy",  "Geophys"};
   if (in_list(word, abbreviations))
     return false;
@@ -1636,10 +1636,9 @@ void cut_scale_part(std::string& text) {
   for (std::size_t at = text.find(", scale 1:"); at != std::string::npos;
        at = text.find(", scale 1:", at + 1)) {
     std::size_t end = at + 10;
-    while (end < text.size() &&
-           (kit::is_digit(text[end]) ||
-            (text[end] == ',' && end + 1 < text.size() &&
-             kit::is_digit(text[end + 1]))))
+    while (end < text.size() && (kit::is_digit(text[end]) ||
+                                 (text[end] == ',' && end + 1 < text.size() &&
+                                  kit::is_digit(text[end + 1]))))
       ++end;
     if (end == at + 10)
       continue;
@@ -1908,9 +1907,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
     // the form is read without this option.
     const bool journal_alone =
         after_title > 0 && rest[after_title - 1] == ':' && parts.size() == 1 &&
-        !has_digit(parts[0]) &&
-        !is_organisation(parts[0]) && !is_detail(parts[0]) &&
-        !any_word_in(parts[0], publisher_words);
+        !has_digit(parts[0]) && !is_organisation(parts[0]) &&
+        !is_detail(parts[0]) && !any_word_in(parts[0], publisher_words);
     if (journal_alone)
       part.series = std::string(parts[0]);
     else

@@ -167,8 +167,8 @@ TEST(ReadAnyStyle, SeriesOfThePlainForm) {
   const plain_form_case cases[] = {
       {"Hill, A.B., 1972, Soils of the range: Survey Bulletin 29: 67-90.",
        "Soils of the range", "Survey Bulletin", "29: 67-90"},
-      {"Hill, A.B., 1990, Soils: Journal of Soils 12(4): 59-73 Fig.2.",
-       "Soils", "Journal of Soils", "12(4): 59-73 Fig.2"},
+      {"Hill, A.B., 1990, Soils: Journal of Soils 12(4): 59-73 Fig.2.", "Soils",
+       "Journal of Soils", "12(4): 59-73 Fig.2"},
       {"Hill, A.B., 2010, Soils: Tectonics 29: TC4022.", "Soils", "Tectonics",
        "29: TC4022"},
       {"Hill, A.B., 2000, Soils: Annals 82A: Plates 4&5 Fig 2.", "Soils",
