@@ -1005,6 +1005,9 @@ bool is_sentence_end(string_view s, std::size_t i) {
   std::size_t k = i;
   while (k > 0 && s[k - 1] != ' ')
     --k;
+  // «(Ed.» is the abbreviation, in its bracket.
+  while (k < i && (s[k] == '(' || s[k] == '['))
+    ++k;
   const string_view word = s.substr(k, i - k);
   if (word.empty())
     return false;
