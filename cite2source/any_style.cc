@@ -597,6 +597,10 @@ std::string take_addresses(cleaned& c) {
       text.erase(i, end - i);
       std::size_t at = i;
       cut_address_label(text, at);
+      // The blanks on both sides of an address in running text are one.
+      while (at > 0 && at < text.size() && text[at - 1] == ' ' &&
+             text[at] == ' ')
+        text.erase(at, 1);
       found.push_back({at, link});
       // Later notes stood behind what was cut.
       for (address& a : c.addresses) {
@@ -1237,7 +1241,11 @@ void read_series_part(std::vector<string_view> parts, series_part& out) {
     // publication, not the issue.
     std::vector<string_view> publication;
     for (const string_view p : after) {
-      if (!has_digit(p) && (is_place(p) || is_organisation(p)) &&
+      // A plate, sheet or figure named by a letter or Roman figure («Plate
+      // I») is part of the issue as much as one with a number.
+      const bool plate = starts_with(p, "Plate") || starts_with(p, "Sheet") ||
+                         starts_with(p, "Fig");
+      if (!has_digit(p) && !plate && (is_place(p) || is_organisation(p)) &&
           !opens_issue(words_of(p).front())) {
         publication.push_back(p);
       } else {
