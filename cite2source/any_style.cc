@@ -369,11 +369,16 @@ constexpr word_list<12> surname_particles = {
 constexpr word_list<5> joining_words = {joining_kind,
                                         {"and", "of", "for", "on", "the"}};
 
-// Words whose full stop ends an abbreviation, not a sentence.
-constexpr word_list<24> abbreviations = {
-    abbreviation_kind, {"Vol", "vol", "ed", "eds", "al", "U.S", "St", "Dr",
-                        "no",  "No",  "v",  "p",   "pp", "Fig", "vs", "e.g",
-                        "i.e", "Mt",  "Jr", "Ft",  "Co", "Inc", "Sr", "Ed"}};
+// Words whose full stop ends an abbreviation, not a sentence. The last row:
+// the abbreviations of journal and society names («Geol. Soc. of
+// Australia», «Jour. Metamorphic Geology»), which no title ends with.
+constexpr word_list<38> abbreviations = {
+    abbreviation_kind,
+    {"Vol",  "vol",  "ed",   "eds",   "al",   "U.S",    "St",   "Dr",
+     "no",   "No",   "v",    "p",     "pp",   "Fig",    "vs",   "e.g",
+     "i.e",  "Mt",   "Jr",   "Ft",    "Co",   "Inc",    "Sr",   "Ed",
+     "Soc",  "Geol", "Jour", "Bull",  "Univ", "Dept",   "Inst", "Assoc",
+     "Natl", "Amer", "Proc", "Trans", "Roy",  "Geophys"}};
 
 // Words that open a volume, number or page count.
 constexpr word_list<17> issue_marks = {
@@ -836,6 +841,10 @@ std::string take_addresses(cleaned& c) {
       text.erase(i, end - i);
       std::size_t at = i;
       cut_address_label(text, at);
+      // The blanks on both sides of an address in running text are one.
+      while (at > 0 && at < text.size() && text[at - 1] == ' ' &&
+             text[at] == ' ')
+        text.erase(at, 1);
       found.push_back({at, link});
       // Later notes stood behind what was cut.
       for (address& a : c.addresses) {
@@ -1114,6 +1123,52 @@ void split_joined(string_view segment, view_list& parts,
   add_current(words.size());
 }
 
+// «Chapman, T.G.» of «Chapman T.G.», a surname followed by its initials;
+// any other name as it is.
+std::string surname_first(string_view s) {
+  const view_list words = words_of(s);
+  if (words.size() < 2 || !is_initials(words.back()) ||
+      is_initials(words.front()) || s.find(',') != npos || is_organisation(s))
+    return std::string(s);
+  std::size_t cut = words.size();
+  while (cut > 1 && is_initials(words[cut - 1]))
+    --cut;
+  const auto offset = [s](string_view w) {
+    return static_cast<std::size_t>(w.data() - s.data());
+  };
+  std::string person(
+      s.substr(0, offset(words[cut - 1]) + words[cut - 1].size()));
+  person += ", ";
+  person += s.substr(offset(words[cut]));
+  return person;
+}
+
+// The persons of «Surname, Given and Surname, Given [and …]», each with
+// exactly one comma and no more than three words after it; empty when the
+// author part is not of that form.
+view_list and_joined_persons(string_view p) {
+  view_list persons;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = p.find(" and ", from);
+    const string_view person =
+        trim(p.substr(from, at == npos ? npos : at - from));
+    const std::size_t comma = person.find(',');
+    if (comma == npos || person.find(',', comma + 1) != npos ||
+        word_count(person.substr(comma + 1)) == 0 ||
+        word_count(person.substr(comma + 1)) > 3 ||
+        is_organisation(person.substr(0, comma)))
+      return {};
+    persons.push_back(person);
+    if (at == npos)
+      break;
+    from = at + 5;
+  }
+  if (persons.size() < 2)
+    return {};
+  return persons;
+}
+
 void read_authors(string_view part, std::vector<std::string>& originators) {
   originators.clear();
   std::string text(part);
@@ -1130,15 +1185,33 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   string_view p = trim_chars(text, ",;&");
   p = drop_sentence_stop(p);
 
-  // Persons separated by semicolons: each «Surname, Given».
+  // Persons separated by semicolons: each «Surname, Given» or «Surname
+  // Given»; initials alone after a semicolon are the given names of the
+  // surname before them («Clarkson; P.D.»).
   if (p.find(';') != npos) {
     for (string_view person : split_outside(p, ';')) {
       person = trim_chars(person, ",");
       if (starts_with(person, "and "))
         person = trim(person.substr(4));
-      if (!person.empty())
-        originators.emplace_back(person);
+      if (person.empty())
+        continue;
+      if (all_initials(person) && !originators.empty() &&
+          originators.back().find(',') == std::string::npos) {
+        originators.back() += ", ";
+        originators.back() += person;
+      } else {
+        originators.push_back(surname_first(person));
+      }
     }
+    return;
+  }
+
+  // «Surname, Given and Surname, Given»: with one comma in each person, the
+  // persons are told apart by «and» alone, whatever their initials look
+  // like («Di, NicolaL and Baroni, C»).
+  if (const view_list persons = and_joined_persons(p); !persons.empty()) {
+    for (const string_view person : persons)
+      originators.emplace_back(person);
     return;
   }
 
@@ -1170,17 +1243,7 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
     std::string person;
     if (words.size() >= 2 && is_initials(words.back()) &&
         !is_initials(words.front()) && !organisation) {
-      // «Chapman T.G.»: surname, then initials.
-      std::size_t cut = words.size();
-      while (cut > 1 && is_initials(words[cut - 1]))
-        --cut;
-      const auto offset = [s](string_view w) {
-        return static_cast<std::size_t>(w.data() - s.data());
-      };
-      person = std::string(
-          s.substr(0, offset(words[cut - 1]) + words[cut - 1].size()));
-      person += ", ";
-      person += s.substr(offset(words[cut]));
+      person = surname_first(s);
       ++k;
     } else if (has_next && !organisation &&
                (words.size() == 1 || all_initials(next) ||
@@ -1228,6 +1291,9 @@ bool is_sentence_end(string_view s, std::size_t i) {
   std::size_t k = i;
   while (k > 0 && s[k - 1] != ' ')
     --k;
+  // «(Ed.» is the abbreviation, in its bracket.
+  while (k < i && (s[k] == '(' || s[k] == '['))
+    ++k;
   const string_view word = s.substr(k, i - k);
   if (word.empty())
     return false;
@@ -1440,7 +1506,11 @@ void read_series_part(view_list parts, series_part& out) {
     // publication, not the issue.
     view_list publication;
     for (const string_view p : after) {
-      if (!has_digit(p) && (is_place(p) || is_organisation(p)) &&
+      // A plate, sheet or figure named by a letter or Roman figure («Plate
+      // I») is part of the issue as much as one with a number.
+      const bool plate = starts_with(p, "Plate") || starts_with(p, "Sheet") ||
+                         starts_with(p, "Fig");
+      if (!has_digit(p) && !plate && (is_place(p) || is_organisation(p)) &&
           !opens_issue(words_of(p).front())) {
         publication.push_back(p);
       } else {
@@ -1599,6 +1669,12 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
        i = rest.find(':', i + 1)) {
     const string_view after = trim(rest.substr(i + 1));
     if (after.empty() || (rest[i + 1] != ' ' && !is_upper(rest[i + 1])))
+      continue;
+    // Figures after a colon are a journal's pages or article number
+    // («29(3): 345-358», «29: TC4022»), and plates or figures its extent,
+    // all behind the journal, not after the title.
+    if (!is_letter(after[0]) || has_digit(first_word(after)) ||
+        starts_with(after, "Plate") || starts_with(after, "Fig"))
       continue;
     if (reads_as_series(after))
       found = i;
@@ -1786,7 +1862,8 @@ std::size_t chapter_start(string_view rest) {
 
 // Takes «accessed DATE» or «Retrieved DATE» out of text into details.
 void take_access_note(std::string& text, std::string& details) {
-  for (const string_view word : {"accessed ", "Accessed ", "Retrieved "}) {
+  for (const string_view word :
+       {"date accessed", "accessed ", "Accessed ", "Retrieved "}) {
     const std::size_t at = text.find(word);
     if (at == std::string::npos)
       continue;
@@ -1827,6 +1904,27 @@ std::string scale_of(string_view text) {
       return digits;
   }
   return {};
+}
+
+// Cuts «, scale 1:24,000» from text where it stands as a part of its own:
+// the scale has its own field, and left in place it would run into the
+// issue. A scale inside a title's brackets is the title's.
+void cut_scale_part(std::string& text) {
+  for (std::size_t at = text.find(", scale 1:"); at != std::string::npos;
+       at = text.find(", scale 1:", at + 1)) {
+    std::size_t end = at + 10;
+    while (end < text.size() && (kit::is_digit(text[end]) ||
+                                 (text[end] == ',' && end + 1 < text.size() &&
+                                  kit::is_digit(text[end + 1]))))
+      ++end;
+    if (end == at + 10)
+      continue;
+    if (end == text.size() || text[end] == ',' || text[end] == '.' ||
+        text[end] == ';') {
+      text.erase(at, end - at);
+      return;
+    }
+  }
 }
 
 // The issue as the reference gives it, less the full stop that ends the
@@ -2079,7 +2177,18 @@ void read_rest(string_view rest, char separator, bool bracketed,
   }
   series_part part;
   if (separator == ',' && !bracketed) {
-    read_series_part(parts_of(after), part);
+    const view_list parts = parts_of(after);
+    // One name after the title's colon, and nothing marks it a place or a
+    // publisher: a journal or series without its volume («: Nature»), as
+    // the form is read without this option.
+    const bool journal_alone =
+        after_title > 0 && rest[after_title - 1] == ':' && parts.size() == 1 &&
+        !has_digit(parts[0]) && !is_organisation(parts[0]) &&
+        !is_detail(parts[0]) && !any_word_in(parts[0], publisher_words);
+    if (journal_alone)
+      part.series = std::string(parts[0]);
+    else
+      read_series_part(parts, part);
   } else if (after.find("edited by") != npos ||
              any_word_in(first_part(after, ','), meeting_words)) {
     // A paper in the proceedings of a meeting, or in an edited book.
@@ -2213,6 +2322,8 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   erase_all(text.text, "()");
   erase_all(text.text, "[]");
   c.scale_denominator = scale_of(text.text);
+  if (!c.scale_denominator.empty())
+    cut_scale_part(text.text);
 
   date_place d;
   const string_view t = trim(text.text);

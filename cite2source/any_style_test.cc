@@ -44,6 +44,11 @@ TEST(ReadAnyStyle, AuthorForms) {
        {"Brown and Caldwell Consulting Engineers"}},
       {"Woodward, Donald; Hawkins, Richard; and Quan, Quan, 1987, Soils: Map 7",
        {"Woodward, Donald", "Hawkins, Richard", "Quan, Quan"}},
+      {"Hill A.B.; Rowe C.; Vale D., 1987, Soils: Map 7",
+       {"Hill, A.B.", "Rowe, C.", "Vale, D."}},
+      {"Hill; A.B., 1987, Soils: Map 7", {"Hill, A.B."}},
+      {"Hill, AnnaB and Rowe, C and Vale, DM, 1987, Soils: Map 7",
+       {"Hill, AnnaB", "Rowe, C", "Vale, DM"}},
   };
   for (const authors_case& c : cases) {
     SCOPED_TRACE(c.reference);
@@ -148,6 +153,63 @@ TEST(ReadAnyStyle, TitleEnds) {
             "Soils, rocks and sand");
 }
 
+struct plain_form_case {
+  const char* reference;
+  const char* title;
+  const char* series;
+  const char* issue;
+};
+
+// The author-and-year form as the program reads it without the option:
+// what follows the title's colon is the series, whatever colons, figures
+// and abbreviations stand in it.
+TEST(ReadAnyStyle, SeriesOfThePlainForm) {
+  const plain_form_case cases[] = {
+      {"Hill, A.B., 1972, Soils of the range: Survey Bulletin 29: 67-90.",
+       "Soils of the range", "Survey Bulletin", "29: 67-90"},
+      {"Hill, A.B., 1990, Soils: Journal of Soils 12(4): 59-73 Fig.2.", "Soils",
+       "Journal of Soils", "12(4): 59-73 Fig.2"},
+      {"Hill, A.B., 2010, Soils: Tectonics 29: TC4022.", "Soils", "Tectonics",
+       "29: TC4022"},
+      {"Hill, A.B., 2000, Soils: Annals 82A: Plates 4&5 Fig 2.", "Soils",
+       "Annals", "82A: Plates 4&5 Fig 2"},
+      {"Hill, A.B., 2015, Soils of the shelf: Nature.", "Soils of the shelf",
+       "Nature", ""},
+      {"Hill, A.B., 1981, Soils: Geol. Soc. of Australia Spec Pub 7: 71-83.",
+       "Soils", "Geol. Soc. of Australia Spec Pub", "7: 71-83"},
+      {"Hill, A.B., 2002, Soils: Roy. Soc. NZ Bulletin 35: 143-151.", "Soils",
+       "Roy. Soc. NZ Bulletin", "35: 143-151"},
+      {"Hill, A.B., 2015, Soils: Utah Geological Survey Map 273DM, scale "
+       "1:24,000, M-273DM.",
+       "Soils", "Utah Geological Survey Map", "273DM, M-273DM"},
+  };
+  const plain_form_case issue_parts[] = {
+      {"Hill, A.B., 1986, Soils: GSA Memoir 170, Plate I.", "Soils",
+       "GSA Memoir", "170, Plate I"},
+      {"Hill, A.B., 2007, Soils: USGS Report 2007-1047 doi:10.3133/of2007 "
+       "Fig.2.",
+       "Soils", "USGS Report", "2007-1047 Fig.2"},
+  };
+  for (const plain_form_case& c : issue_parts) {
+    SCOPED_TRACE(c.reference);
+    const any_style_citation citation = read(c.reference);
+    EXPECT_EQ(citation.series_name, c.series);
+    EXPECT_EQ(citation.issue_identification, c.issue);
+    EXPECT_EQ(citation.publisher, "");
+  }
+  for (const plain_form_case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const any_style_citation citation = read(c.reference);
+    EXPECT_EQ(citation.title, c.title);
+    EXPECT_EQ(citation.series_name, c.series);
+    EXPECT_EQ(citation.issue_identification, c.issue);
+  }
+  EXPECT_EQ(read("Hill, A.B., 2015, Soils: Utah Geological Survey Map 273DM, "
+                 "scale 1:24,000.")
+                .scale_denominator,
+            "24000");
+}
+
 TEST(ReadAnyStyle, PublicationAndChapters) {
   const any_style_citation book = read(
       "Hill, A.B., 1999, Soils: New York, Cambridge University Press, "
@@ -176,6 +238,13 @@ TEST(ReadAnyStyle, PublicationAndChapters) {
   EXPECT_EQ(web.title, "Soils of the basin");
   EXPECT_EQ(web.other_citation_details, "accessed Jan 26, 2024");
   EXPECT_EQ(web.online_linkage, "https://example.org/soils");
+
+  const any_style_citation layer = read(
+      "Hill, A.B., 2011, Soils [GIS shapefile]: downloaded from the viewer, "
+      "<http://example.org/soils.html>, date accessed, March 30, 2011");
+  EXPECT_EQ(layer.other_citation_details, "date accessed, March 30, 2011");
+  EXPECT_EQ(layer.online_linkage, "http://example.org/soils.html");
+  EXPECT_EQ(layer.series_name, "");
 }
 
 // Texts the fuzzer found: an «edited by» that opens what follows the title.

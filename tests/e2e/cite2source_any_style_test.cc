@@ -113,7 +113,7 @@ std::vector<any_case> real_references() {
                  "intense rainfall, Puerto Rico",
         .date = "2020",
         .series = "U.S. Geological Survey Open-File Report",
-        .issue = "2020-1022, 91 p., 1 plate, scale 1:150,000",
+        .issue = "2020-1022, 91 p., 1 plate",
         .link = "https://doi.org/10.3133/ofr20201022",
         .scale = "150000",
         .abbreviation = "Hughes and Schulz (2020)"}},
