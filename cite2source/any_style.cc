@@ -473,6 +473,29 @@ unsigned kinds_of(string_view word) {
   return 0;
 }
 
+// word without the blanks and the marks «.,;:()» at its ends, as the word
+// lists are looked up: a table rather than trim_chars, as it is asked of
+// most words of a reference several times.
+constexpr std::array<bool, 256> word_edge_bytes = [] {
+  std::array<bool, 256> edge{};
+  for (std::size_t c = 0; c < edge.size(); ++c)
+    edge[c] = kit::is_space(static_cast<unsigned char>(c));
+  for (const char c : string_view(".,;:()"))
+    edge[static_cast<unsigned char>(c)] = true;
+  return edge;
+}();
+
+string_view trim_word(string_view word) {
+  const auto edge = [](char c) {
+    return word_edge_bytes[static_cast<unsigned char>(c)];
+  };
+  while (!word.empty() && edge(word.front()))
+    word.remove_prefix(1);
+  while (!word.empty() && edge(word.back()))
+    word.remove_suffix(1);
+  return word;
+}
+
 // Whether word is one of list.
 template <std::size_t N>
 bool in_list(string_view word, const word_list<N>& list) {
@@ -482,7 +505,7 @@ bool in_list(string_view word, const word_list<N>& list) {
 // Whether word, without its punctuation, is one of list, compared exactly.
 template <std::size_t N>
 bool word_in(string_view word, const word_list<N>& list) {
-  return in_list(trim_chars(word, ".,;:()"), list);
+  return in_list(trim_word(word), list);
 }
 
 // Whether any blank-separated word of text, without its punctuation, is in
@@ -490,7 +513,7 @@ bool word_in(string_view word, const word_list<N>& list) {
 // walks the words where they lie.
 bool any_word_of(string_view text, unsigned kinds) {
   return any_word(text, [kinds](string_view w) {
-    return (kinds_of(trim_chars(w, ".,;:()")) & kinds) != 0;
+    return (kinds_of(trim_word(w)) & kinds) != 0;
   });
 }
 
