@@ -110,12 +110,10 @@ class view_list {
   void push_back(string_view piece) {
     if (size_ < inline_capacity) {
       inline_.pieces[size_] = piece;
+      ++size_;
     } else {
-      if (size_ == inline_capacity)
-        spilled_.assign(inline_.pieces.begin(), inline_.pieces.end());
-      spilled_.push_back(piece);
+      spill(piece);
     }
-    ++size_;
   }
   // Appends [first, last), which lies in another list.
   void insert(const_iterator /*at the end*/, const_iterator first,
@@ -161,6 +159,15 @@ class view_list {
   storage inline_;
   std::size_t size_ = 0;
   std::vector<string_view> spilled_;
+
+  // The rare push_back beyond the list's own room, kept out of line so that
+  // the common one is inlined where it is called.
+  [[gnu::noinline]] void spill(string_view piece) {
+    if (size_ == inline_capacity)
+      spilled_.assign(inline_.pieces.begin(), inline_.pieces.end());
+    spilled_.push_back(piece);
+    ++size_;
+  }
 };
 
 // The blank-separated words of s.
