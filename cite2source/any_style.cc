@@ -1892,6 +1892,11 @@ std::size_t chapter_start(string_view rest) {
 
 // Takes «accessed DATE» or «Retrieved DATE» out of text into details.
 void take_access_note(std::string& text, std::string& details) {
+  // Every word below holds «ccessed» or «Retrieved», which few references
+  // hold: one search each tells most references apart from the four.
+  if (text.find("ccessed") == std::string::npos &&
+      text.find("Retrieved") == std::string::npos)
+    return;
   for (const string_view word :
        {"date accessed", "accessed ", "Accessed ", "Retrieved "}) {
     const std::size_t at = text.find(word);
@@ -1917,8 +1922,12 @@ void take_access_note(std::string& text, std::string& details) {
 
 // The denominator of «scale 1:24,000» anywhere in text; empty when none.
 std::string scale_of(string_view text) {
-  for (std::size_t at = text.find("cale 1:"); at != npos;
-       at = text.find("cale 1:", at + 1)) {
+  // Found by its colon, a rarer byte than its «c».
+  for (std::size_t colon = text.find(':', 6); colon != npos;
+       colon = text.find(':', colon + 1)) {
+    const std::size_t at = colon - 6;
+    if (text.compare(at, 6, "cale 1") != 0)
+      continue;
     if (at == 0 || (text[at - 1] != 's' && text[at - 1] != 'S'))
       continue;
     std::string digits;
