@@ -670,10 +670,13 @@ void clean(string_view in, cleaned& out) {
   std::size_t i = 0;
   while (i < in.size()) {
     // Most of a reference is plain text, taken a run at a time; an «h» or
-    // «w» that begins no address is plain too.
+    // «w» that begins no address is plain too, and so is a single blank
+    // after a plain byte, which is copied as it stands where blanks are
+    // collapsed.
     std::size_t plain = i;
     while (plain < in.size() &&
            (is_plain(in[plain]) ||
+            (in[plain] == ' ' && plain > i && in[plain - 1] != ' ') ||
             ((in[plain] == 'h' || in[plain] == 'H' || in[plain] == 'w') &&
              !is_address_start(in.substr(plain)))))
       ++plain;
