@@ -235,6 +235,15 @@ std::size_t word_count(string_view s) {
   return count;
 }
 
+// The bytes that next_outside stops at whatever the separator: brackets and
+// the commas and semicolons that most parts are cut at.
+constexpr std::array<bool, 256> bracket_or_separator = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : string_view("([)],;"))
+    stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
+
 // Where the first separator (a mark of punctuation) of s at or after from
 // stands outside brackets; s.size() when there is none. depth carries the
 // brackets open at from.
@@ -242,8 +251,8 @@ std::size_t next_outside(string_view s, char separator, std::size_t from,
                          int& depth) {
   for (std::size_t i = from; i < s.size(); ++i) {
     const char c = s[i];
-    // Letters, figures and blanks first: most bytes are one of them.
-    if (kit::is_alpha(c) || c == ' ')
+    // Most bytes are neither a bracket nor a separator: passed over first.
+    if (!bracket_or_separator[static_cast<unsigned char>(c)] && c != separator)
       continue;
     if (c == '(' || c == '[') {
       ++depth;
