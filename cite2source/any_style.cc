@@ -438,6 +438,18 @@ constexpr void add_words(known_word_table& table, const word_list<N>& list) {
   }
 }
 
+// Room for every word of every list with most slots left free, so that a
+// look-up ends soon at an empty one.
+static_assert(series_words.words.size() + product_words.words.size() +
+                      publisher_words.words.size() +
+                      meeting_words.words.size() +
+                      organisation_words.words.size() +
+                      surname_particles.words.size() +
+                      joining_words.words.size() + abbreviations.words.size() +
+                      issue_marks.words.size() + detail_words.words.size() <=
+                  known_words_size / 2,
+              "the table of known words is too full");
+
 constexpr known_word_table known_words = [] {
   known_word_table table{};
   add_words(table, series_words);
