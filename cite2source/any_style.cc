@@ -1177,13 +1177,9 @@ void split_joined(string_view segment, view_list& parts,
   add_current(words.size());
 }
 
-// «Chapman, T.G.» of «Chapman T.G.», a surname followed by its initials;
-// any other name as it is.
-std::string surname_first(string_view s) {
-  const view_list words = words_of(s);
-  if (words.size() < 2 || !is_initials(words.back()) ||
-      is_initials(words.front()) || s.find(',') != npos || is_organisation(s))
-    return std::string(s);
+// «Chapman, T.G.» of «Chapman T.G.», a surname followed by its initials,
+// whose words are words.
+std::string initials_last(string_view s, const view_list& words) {
   std::size_t cut = words.size();
   while (cut > 1 && is_initials(words[cut - 1]))
     --cut;
@@ -1195,6 +1191,15 @@ std::string surname_first(string_view s) {
   person += ", ";
   person += s.substr(offset(words[cut]));
   return person;
+}
+
+// «Chapman, T.G.» of «Chapman T.G.»; any other name as it is.
+std::string surname_first(string_view s) {
+  const view_list words = words_of(s);
+  if (words.size() < 2 || !is_initials(words.back()) ||
+      is_initials(words.front()) || s.find(',') != npos || is_organisation(s))
+    return std::string(s);
+  return initials_last(s, words);
 }
 
 // The persons of «Surname, Given and Surname, Given [and …]», each with
@@ -1297,7 +1302,8 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
     std::string person;
     if (words.size() >= 2 && is_initials(words.back()) &&
         !is_initials(words.front()) && !organisation) {
-      person = surname_first(s);
+      // A comma in the segment's brackets leaves it as it stands.
+      person = s.find(',') == npos ? initials_last(s, words) : std::string(s);
       ++k;
     } else if (has_next && !organisation &&
                (words.size() == 1 || all_initials(next) ||
