@@ -170,22 +170,6 @@ class view_list {
   }
 };
 
-// The blank-separated words of s.
-view_list words_of(string_view s) {
-  view_list words;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && s[i] == ' ')
-      ++i;
-    const std::size_t start = i;
-    while (i < s.size() && s[i] != ' ')
-      ++i;
-    if (i > start)
-      words.push_back(s.substr(start, i - start));
-  }
-  return words;
-}
-
 // The words of s one at a time, where they lie: the rules ask most often
 // for a part's first or last word or its number of words, which needs no
 // list of them.
@@ -224,6 +208,16 @@ bool any_word(string_view s, Visit visit) {
       return true;
   }
   return false;
+}
+
+// The blank-separated words of s.
+view_list words_of(string_view s) {
+  view_list words;
+  any_word(s, [&words](string_view w) {
+    words.push_back(w);
+    return false;
+  });
+  return words;
 }
 
 std::size_t word_count(string_view s) {

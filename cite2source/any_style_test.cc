@@ -175,8 +175,9 @@ TEST(ReadAnyStyle, SeriesOfThePlainForm) {
        "Annals", "82A: Plates 4&5 Fig 2"},
       {"Hill, A.B., 2015, Soils of the shelf: Nature.", "Soils of the shelf",
        "Nature", ""},
-      {"Hill, A.B., 1981, Soils: Geol. Soc. of Australia Spec Pub 7: 71-83.",
-       "Soils", "Geol. Soc. of Australia Spec Pub", "7: 71-83"},
+      {"Hill, A.B., 1981, Soils: Geol. Soc. of Australia Special Paper 7: "
+       "71-83.",
+       "Soils", "Geol. Soc. of Australia Special Paper", "7: 71-83"},
       {"Hill, A.B., 2002, Soils: Roy. Soc. NZ Bulletin 35: 143-151.", "Soils",
        "Roy. Soc. NZ Bulletin", "35: 143-151"},
       {"Hill, A.B., 2015, Soils: Utah Geological Survey Map 273DM, scale "
