@@ -183,27 +183,19 @@ TEST(ReadAnyStyle, SeriesOfThePlainForm) {
       {"Hill, A.B., 2015, Soils: Utah Geological Survey Map 273DM, scale "
        "1:24,000, M-273DM.",
        "Soils", "Utah Geological Survey Map", "273DM, M-273DM"},
-  };
-  const plain_form_case issue_parts[] = {
       {"Hill, A.B., 1986, Soils: GSA Memoir 170, Plate I.", "Soils",
        "GSA Memoir", "170, Plate I"},
       {"Hill, A.B., 2007, Soils: USGS Report 2007-1047 doi:10.3133/of2007 "
        "Fig.2.",
        "Soils", "USGS Report", "2007-1047 Fig.2"},
   };
-  for (const plain_form_case& c : issue_parts) {
-    SCOPED_TRACE(c.reference);
-    const any_style_citation citation = read(c.reference);
-    EXPECT_EQ(citation.series_name, c.series);
-    EXPECT_EQ(citation.issue_identification, c.issue);
-    EXPECT_EQ(citation.publisher, "");
-  }
   for (const plain_form_case& c : cases) {
     SCOPED_TRACE(c.reference);
     const any_style_citation citation = read(c.reference);
     EXPECT_EQ(citation.title, c.title);
     EXPECT_EQ(citation.series_name, c.series);
     EXPECT_EQ(citation.issue_identification, c.issue);
+    EXPECT_EQ(citation.publisher, "");
   }
   EXPECT_EQ(read("Hill, A.B., 2015, Soils: Utah Geological Survey Map 273DM, "
                  "scale 1:24,000.")
