@@ -275,6 +275,30 @@ view_list split_outside(string_view s, char separator) {
   return parts;
 }
 
+// The parts that split_outside cuts, one at a time, for the rules that
+// mostly stop after the first few.
+class outside_parts {
+ public:
+  outside_parts(string_view s, char separator)
+      : s_(s), separator_(separator) {}
+
+  // The next part; false after the last.
+  bool next(string_view& part) {
+    if (start_ > s_.size())
+      return false;
+    const std::size_t end = next_outside(s_, separator_, start_, depth_);
+    part = trim(s_.substr(start_, end - start_));
+    start_ = end + 1;
+    return true;
+  }
+
+ private:
+  string_view s_;
+  char separator_;
+  std::size_t start_ = 0;
+  int depth_ = 0;
+};
+
 // The first part that split_outside would cut, without cutting the rest.
 string_view first_part(string_view s, char separator) {
   int depth = 0;
@@ -1433,16 +1457,24 @@ bool is_extent(string_view s) {
 
 // Other citation details a part of the reference may be.
 bool is_detail(string_view s) {
-  if (starts_with(s, "Prepared for") || starts_with(s, "prepared for") ||
-      starts_with(s, "Report prepared") || starts_with(s, "Translated") ||
-      starts_with(s, "plus ") || starts_with(s, "Digital media"))
+  // Asked of every part after a title: the first byte rules out the
+  // openings for most parts.
+  if (!s.empty() && is_one_of(s[0], "PpRTD") &&
+      (starts_with(s, "Prepared for") || starts_with(s, "prepared for") ||
+       starts_with(s, "Report prepared") || starts_with(s, "Translated") ||
+       starts_with(s, "plus ") || starts_with(s, "Digital media")))
     return true;
-  if (word_count(s) > 8)
+  // The words counted and looked up in one walk.
+  std::size_t words = 0;
+  bool named = false;
+  any_word(s, [&words, &named](string_view w) {
+    if (++words > 8)
+      return true;
+    named = named || in_list(trim_chars(w, ","), detail_words);
     return false;
-  const bool named = any_word(s, [](string_view w) {
-    return in_list(trim_chars(w, ","), detail_words);
   });
-  return named && s.find("University") == npos && s.find("Institute") == npos;
+  return words <= 8 && named && s.find("University") == npos &&
+         s.find("Institute") == npos;
 }
 
 // A place: one to four capitalised words without digits that name no
@@ -1685,29 +1717,33 @@ view_list parts_of(string_view s) {
 // its first part holds a series word, is followed by a volume, or is a
 // place or a name in capitals.
 bool reads_as_series(string_view after) {
-  const string_view first = first_part(after, ',');
+  outside_parts parts(after, ',');
+  string_view first;
+  parts.next(first);
   if (any_word_of(first, series_words.kind | publisher_words.kind |
                              organisation_words.kind))
     return true;
-  const view_list parts = split_outside(after, ',');
-  if (parts.size() > 1) {
-    const string_view next = first_word(parts[1]);
+  string_view part;
+  const bool more = parts.next(part);
+  if (more) {
+    const string_view next = first_word(part);
     if (!next.empty() && opens_issue(next))
       return true;
+    // A journal's volume further on («Computer vision, graphics, and image
+    // processing, v. 28»).
+    do {
+      // A journal's own name before the volume leaves the colon to the
+      // title.
+      if (any_word_in(part, product_words))
+        break;
+      const string_view word = first_word(part);
+      if (word == "v." || word == "vol." || word == "Vol.")
+        return sentence_end(after.substr(
+                   0, static_cast<std::size_t>(part.data() - after.data()))) ==
+               npos;
+    } while (parts.next(part));
   }
-  // A journal's volume further on («Computer vision, graphics, and image
-  // processing, v. 28»).
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    // A journal's own name before the volume leaves the colon to the title.
-    if (any_word_in(parts[k], product_words))
-      break;
-    const string_view word = first_word(parts[k]);
-    if (word == "v." || word == "vol." || word == "Vol.")
-      return sentence_end(after.substr(
-                 0, static_cast<std::size_t>(parts[k].data() -
-                                             after.data()))) == npos;
-  }
-  if (is_place(first) && parts.size() > 1)
+  if (is_place(first) && more)
     return true;
   // A report number ends it.
   const string_view last = last_word(first);
@@ -1745,19 +1781,22 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
       if (word_count(first) < 2 || !is_capitalised(first_word(first)) ||
           sentence_end(first) != npos)
         continue;
+      // The parts after it are cut only for the few commas whose first part
+      // names a series or is all capitals: this loop runs for every comma.
+      const bool series = any_word_in(first, series_words);
+      if (series && is_report_number(last_word(first)))
+        return i;
+      const bool capitals = !any_word(first, [](string_view w) {
+        return !(is_capitalised(w) || w == "of" || w == "and" || w == "the" ||
+                 w == "for");
+      });
+      if (!series && !capitals)
+        continue;
       const view_list parts = split_outside(after, ',');
-      const view_list words = words_of(first);
-      if (any_word_in(first, series_words) &&
-          (is_report_number(words.back()) ||
-           (parts.size() > 1 && !first_word(parts[1]).empty() &&
-            opens_issue(first_word(parts[1])))))
+      if (series && parts.size() > 1 && !first_word(parts[1]).empty() &&
+          opens_issue(first_word(parts[1])))
         return i;
       // An organisation in capitals, then the extent of a book or report.
-      const bool capitals =
-          std::all_of(words.begin(), words.end(), [](string_view w) {
-            return is_capitalised(w) || w == "of" || w == "and" || w == "the" ||
-                   w == "for";
-          });
       if (capitals && is_organisation(parts.front()) &&
           std::any_of(parts.begin() + 1, parts.end(),
                       [](string_view p) { return is_extent(p); }))
