@@ -279,8 +279,7 @@ view_list split_outside(string_view s, char separator) {
 // mostly stop after the first few.
 class outside_parts {
  public:
-  outside_parts(string_view s, char separator)
-      : s_(s), separator_(separator) {}
+  outside_parts(string_view s, char separator) : s_(s), separator_(separator) {}
 
   // The next part; false after the last.
   bool next(string_view& part) {
