@@ -1557,21 +1557,21 @@ void read_series_part(view_list parts, series_part& out) {
   // Where the issue begins: a part that opens with a volume, number or
   // page mark, or a report number inside a part («Open-File Report 86–536»).
   std::size_t issue_part = parts.size();
-  std::size_t issue_word = 0;
+  string_view issue_word;
   for (std::size_t k = 0; k < parts.size() && issue_part == parts.size(); ++k) {
-    const view_list words = words_of(parts[k]);
-    for (std::size_t w = 0; w < words.size(); ++w) {
-      const bool number =
-          opens_issue(words[w]) ||
-          (w > 0 && is_report_number(words[w]) &&
-           (is_capitalised(words[w - 1]) || words[w - 1] == "atlas" ||
-            words[w - 1] == "release" || ends_with(words[w - 1], ")")));
+    string_view previous;
+    any_word(parts[k], [&](string_view w) {
+      const bool number = opens_issue(w) ||
+                          (!previous.empty() && is_report_number(w) &&
+                           (is_capitalised(previous) || previous == "atlas" ||
+                            previous == "release" || ends_with(previous, ")")));
       if (number) {
         issue_part = k;
         issue_word = w;
-        break;
       }
-    }
+      previous = w;
+      return number;
+    });
   }
 
   view_list before(parts.begin(),
@@ -1579,9 +1579,8 @@ void read_series_part(view_list parts, series_part& out) {
   string_view series_tail;
   if (issue_part < parts.size()) {
     const string_view part = parts[issue_part];
-    const view_list words = words_of(part);
     const std::size_t at =
-        static_cast<std::size_t>(words[issue_word].data() - part.data());
+        static_cast<std::size_t>(issue_word.data() - part.data());
     series_tail = trim_chars(part.substr(0, at), ",");
     string_view issue = part.substr(at);
     out.issue = std::string(issue);
@@ -1596,7 +1595,7 @@ void read_series_part(view_list parts, series_part& out) {
       const bool plate = starts_with(p, "Plate") || starts_with(p, "Sheet") ||
                          starts_with(p, "Fig");
       if (!has_digit(p) && !plate && (is_place(p) || is_organisation(p)) &&
-          !opens_issue(words_of(p).front())) {
+          !opens_issue(first_word(p))) {
         publication.push_back(p);
       } else {
         append_joined(out.issue, p);
@@ -1619,7 +1618,6 @@ void read_series_part(view_list parts, series_part& out) {
     // unit are its name («…Conservation, Division of Mines…»), and so is a
     // survey or series that issues it with no place before it («Utah
     // Geological Survey, Map 179»).
-    const view_list tail_words = words_of(series_tail);
     std::size_t k = 0;
     while (k < before.size() && is_place(before[k]))
       ++k;
@@ -1632,7 +1630,7 @@ void read_series_part(view_list parts, series_part& out) {
                  !any_word_in(p, publisher_words) &&
                  trim_chars(last_word(p), ".,;:()") != "University";
         });
-    if (word_in(tail_words.front(), organisation_words) || issuer) {
+    if (word_in(first_word(series_tail), organisation_words) || issuer) {
       std::string series;
       for (std::size_t j = k; j < before.size(); ++j)
         append_joined(series, before[j]);
@@ -1667,7 +1665,7 @@ void read_series_part(view_list parts, series_part& out) {
     ++first;
   std::size_t last = before.size();
   while (last > first && any_word_in(before[last - 1], publisher_words) &&
-         words_of(before[last - 1]).size() <= 3) {
+         word_count(before[last - 1]) <= 3) {
     --last;
   }
   for (std::size_t j = first; j < last; ++j)
@@ -1938,15 +1936,16 @@ std::size_t chapter_start(string_view rest) {
       continue;
     const char before = i >= 2 ? rest[i - 2] : ',';
     const string_view after = rest.substr(i + 3);
-    const bool editors = after.substr(0, 200).find(" ed.,") != npos ||
-                         after.substr(0, 200).find("eds.,") != npos ||
-                         after.substr(0, 200).find("(ed") != npos ||
-                         after.substr(0, 200).find("editor") != npos;
     if (rest[i] == 'I' && (before == '.' || before == ':'))
       return i;
-    if (rest[i] == 'i' &&
-        (before == ',' || before == ':' || before == '.' || editors) &&
-        is_upper(after.empty() ? 'a' : after[0]))
+    if (rest[i] != 'i' || !is_upper(after.empty() ? 'a' : after[0]))
+      continue;
+    // Looked for last: every «in» of a title comes this far.
+    const auto editors = [window = after.substr(0, 200)] {
+      return window.find(" ed.,") != npos || window.find("eds.,") != npos ||
+             window.find("(ed") != npos || window.find("editor") != npos;
+    };
+    if (before == ',' || before == ':' || before == '.' || editors())
       return i;
   }
   return npos;
