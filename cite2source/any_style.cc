@@ -1924,10 +1924,11 @@ bool read_chapter(string_view rest, any_style_citation& c) {
 // Where a chapter's «in Editor…» or «In Book» begins in rest: the position of
 // the «in»; npos when rest cites no chapter.
 std::size_t chapter_start(string_view rest) {
-  for (std::size_t i = 1; i + 3 < rest.size(); ++i) {
-    // The «n» first: the rarer letter.
-    if (rest[i + 1] != 'n' || (rest[i] != 'i' && rest[i] != 'I') ||
-        rest[i - 1] != ' ')
+  // Found by its «n», the rarer letter, with the library's search.
+  for (std::size_t n = rest.find('n', 2); n != npos && n + 2 < rest.size();
+       n = rest.find('n', n + 1)) {
+    const std::size_t i = n - 1;
+    if ((rest[i] != 'i' && rest[i] != 'I') || rest[i - 1] != ' ')
       continue;
     // «in: Editors (Eds.), Book» opens a chapter whatever stands before it.
     if (rest[i + 2] == ':' && rest[i + 3] == ' ')
