@@ -243,10 +243,23 @@ constexpr std::array<bool, 256> bracket_or_separator = [] {
 // brackets open at from.
 std::size_t next_outside(string_view s, char separator, std::size_t from,
                          int& depth) {
+  const auto stops = [](char c) {
+    return bracket_or_separator[static_cast<unsigned char>(c)];
+  };
+  // The separators the rules cut at are all in the table.
+  const bool known = stops(separator);
   for (std::size_t i = from; i < s.size(); ++i) {
+    // Most bytes are neither a bracket nor a separator: passed over first,
+    // four at a time.
+    if (known) {
+      while (i + 4 <= s.size() && !(stops(s[i]) || stops(s[i + 1]) ||
+                                    stops(s[i + 2]) || stops(s[i + 3])))
+        i += 4;
+      if (i == s.size())
+        break;
+    }
     const char c = s[i];
-    // Most bytes are neither a bracket nor a separator: passed over first.
-    if (!bracket_or_separator[static_cast<unsigned char>(c)] && c != separator)
+    if (!stops(c) && c != separator)
       continue;
     if (c == '(' || c == '[') {
       ++depth;
