@@ -1421,10 +1421,25 @@ std::size_t sentence_end(string_view s, std::size_t from = 0) {
 }
 
 // A word that opens a volume, number or page count.
+// The bytes that every mark and number begins with.
+constexpr std::array<bool, 256> issue_first_bytes = [] {
+  std::array<bool, 256> first{};
+  for (const char c : string_view("0123456789vVnNpbcCaiI"))
+    first[static_cast<unsigned char>(c)] = true;
+  return first;
+}();
+
 bool opens_issue(string_view w) {
+  const auto opens = [](char c) {
+    return issue_first_bytes[static_cast<unsigned char>(c)];
+  };
+  // Asked of most words after a title: a word that begins with none of the
+  // bytes, nor with one that trimming takes off, is told apart untrimmed.
+  if (!w.empty() && !opens(w[0]) && w[0] != ',' && w[0] != '(' &&
+      !kit::is_space(w[0]))
+    return false;
   w = trim_chars(w, ",(");
-  // Every mark and number begins with one of these.
-  if (w.empty() || (!kit::is_digit(w[0]) && !is_one_of(w[0], "vVnNpbcCaiI")))
+  if (w.empty() || !opens(w[0]))
     return false;
   if (in_list(w, issue_marks))
     return true;
@@ -1445,6 +1460,9 @@ bool opens_issue(string_view w) {
 
 // A report number: a word holding a digit («MF-916», «1737–B», «3-B10»).
 bool is_report_number(string_view w) {
+  // Trimming takes off no figure: most words are told apart untrimmed.
+  if (!has_digit(w))
+    return false;
   w = trim_chars(w, ",.;");
   return has_digit(w) && w.size() <= 16 && !ends_with(w, "th") &&
          !ends_with(w, "st") && !ends_with(w, "nd") && !ends_with(w, "rd");
