@@ -1474,8 +1474,8 @@ bool is_extent(string_view s) {
   s = trim_chars(s, ".,");
   if (s == "variously paginated" || s == "Digital media")
     return true;
-  const view_list words = words_of(s);
-  if (words.empty() || !kit::is_digit(words[0][0]))
+  const string_view first = first_word(s);
+  if (first.empty() || !kit::is_digit(first[0]))
     return false;
   const std::size_t digits = s.find_first_not_of("0123456789");
   if (digits == npos)
@@ -1510,13 +1510,17 @@ bool is_detail(string_view s) {
 // A place: one to four capitalised words without digits that name no
 // organisation («Reston», «Va.», «New York», «Silver Spring», «D.C.»).
 bool is_place(string_view s) {
-  const std::size_t words = word_count(s);
-  if (words == 0 || words > 4 || has_digit(s) || s.find(':') != npos ||
-      any_word_of(s, organisation_words.kind | series_words.kind |
-                         publisher_words.kind))
-    return false;
-  return !any_word(
-      s, [](string_view w) { return !is_capitalised(w) && w != "and"; });
+  // Every test is of one word: asked in one walk, which stops at the first
+  // word that no place has.
+  std::size_t words = 0;
+  const bool other = any_word(s, [&words](string_view w) {
+    return ++words > 4 || has_digit(w) || w.find(':') != npos ||
+           (kinds_of(trim_word(w)) &
+            (organisation_words.kind | series_words.kind |
+             publisher_words.kind)) != 0 ||
+           (!is_capitalised(w) && w != "and");
+  });
+  return !other && words != 0;
 }
 
 void append_joined(std::string& out, string_view piece,
