@@ -1494,13 +1494,22 @@ bool is_detail(string_view s) {
        starts_with(s, "Report prepared") || starts_with(s, "Translated") ||
        starts_with(s, "plus ") || starts_with(s, "Digital media")))
     return true;
-  // The words counted and looked up in one walk.
+  // The words counted and looked up in one walk; a word whose first byte
+  // begins no detail word and is no comma is looked up no further.
+  static constexpr std::array<bool, 256> may_begin = [] {
+    std::array<bool, 256> first{};
+    for (const string_view w : detail_words.words)
+      first[static_cast<unsigned char>(w[0])] = true;
+    first[static_cast<unsigned char>(',')] = true;
+    return first;
+  }();
   std::size_t words = 0;
   bool named = false;
   any_word(s, [&words, &named](string_view w) {
     if (++words > 8)
       return true;
-    named = named || in_list(trim_chars(w, ","), detail_words);
+    named = named || (may_begin[static_cast<unsigned char>(w[0])] &&
+                      in_list(trim_chars(w, ","), detail_words));
     return false;
   });
   return words <= 8 && named && s.find("University") == npos &&
