@@ -448,12 +448,16 @@ struct known_word {
 constexpr std::size_t known_words_size = 512;
 using known_word_table = std::array<known_word, known_words_size>;
 
+// Of the word's length and three of its bytes, not all of them: a few
+// words more share a slot, and the look-up, asked of most words of a
+// reference several times, costs the same for a long word as a short one.
 constexpr std::size_t word_hash(string_view w) {
-  std::uint32_t hash = 2166136261U;
-  for (const char c : w) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619U;
-  }
+  const auto byte = [w](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(w[i]));
+  };
+  const std::uint32_t hash = (byte(0) * 131U) ^ (byte(w.size() / 2) * 31U) ^
+                             (byte(w.size() - 1) * 7U) ^
+                             static_cast<std::uint32_t>(w.size() * 97U);
   return hash % known_words_size;
 }
 
