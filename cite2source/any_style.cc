@@ -1749,8 +1749,9 @@ view_list parts_of(string_view s) {
       piece = trim(piece.substr(end + 1));
     }
     piece = trim(piece);
-    if (!piece.empty() && is_sentence_end(piece, piece.size() - 1) &&
-        piece.back() == '.' && !is_place_abbreviation(piece))
+    if (!piece.empty() && piece.back() == '.' &&
+        is_sentence_end(piece, piece.size() - 1) &&
+        !is_place_abbreviation(piece))
       piece.remove_suffix(1);
     if (!piece.empty())
       parts.push_back(piece);
