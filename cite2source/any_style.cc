@@ -1583,6 +1583,12 @@ struct series_part {
   std::string place;
   std::string publisher;
   std::string details;
+
+  // Empties every field, keeping the room its strings have taken.
+  void clear() {
+    for (std::string* field : {&series, &issue, &place, &publisher, &details})
+      field->clear();
+  }
 };
 
 // Reads what follows a title: a series or journal with its issue, or the
@@ -1631,7 +1637,7 @@ void read_series_part(view_list parts, series_part& out) {
         static_cast<std::size_t>(issue_word.data() - part.data());
     series_tail = trim_chars(part.substr(0, at), ",");
     string_view issue = part.substr(at);
-    out.issue = std::string(issue);
+    out.issue.assign(issue);
     view_list after(parts.begin() + static_cast<std::ptrdiff_t>(issue_part) + 1,
                     parts.end());
     // A place and publisher after a report number belong to the
@@ -1661,7 +1667,7 @@ void read_series_part(view_list parts, series_part& out) {
                            starts_with(p, "pp.") || is_place(p);
                   });
   if (!series_tail.empty()) {
-    out.series = std::string(series_tail);
+    out.series.assign(series_tail);
     // Organisations before a series that begins with an organisation's
     // unit are its name («…Conservation, Division of Mines…»), and so is a
     // survey or series that issues it with no place before it («Utah
@@ -1903,7 +1909,7 @@ bool read_chapter(string_view rest, any_style_citation& c) {
           starts_with(inside, "Vol.") || starts_with(inside, "vol.")))
       continue;
     const std::size_t close = book.find(')', open);
-    c.book_title = std::string(trim_chars(book.substr(0, open), ".,:"));
+    c.book_title.assign(trim_chars(book.substr(0, open), ".,:"));
     append_joined(
         c.other_citation_details,
         trim(book.substr(open + 2, close == npos ? npos : close - open - 2)),
@@ -1940,16 +1946,16 @@ bool read_chapter(string_view rest, any_style_citation& c) {
       end = stop;
   }
   if (end == npos) {
-    c.book_title = std::string(trim_chars(book, ".,:"));
+    c.book_title.assign(trim_chars(book, ".,:"));
     return true;
   }
-  c.book_title = std::string(trim_chars(book.substr(0, end), ".,:"));
+  c.book_title.assign(trim_chars(book.substr(0, end), ".,:"));
   string_view after = trim(book.substr(end + 1));
   series_part part;
   if (book[end] == ' ' && book[end + 1] == '(') {
     const std::size_t close = book.find(')', end);
     after = close == npos ? string_view() : trim(book.substr(close + 1));
-    part.issue = std::string(trim_chars(
+    part.issue.assign(trim_chars(
         book.substr(end + 2, close == npos ? npos : close - end - 2), ".,"));
   }
   series_part read;
@@ -2119,7 +2125,7 @@ bool read_numbered_report(string_view rest, any_style_citation& c) {
       append_joined(series, piece);
     }
   }
-  c.title = std::string(trim_chars(rest.substr(0, open), ",."));
+  c.title.assign(trim_chars(rest.substr(0, open), ",."));
   view_list parts = parts_of(trim_chars(rest.substr(close + 1), ",.:; "));
   // «(No. 5), Series. Publisher, Place»: the series follows the bracket.
   if (series.empty() && rest.substr(close + 1, 1) == "," && !parts.empty()) {
@@ -2153,7 +2159,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
            rest[end + 1] != ',' && rest[end + 1] != '.' && rest[end + 1] != ' ')
       end = rest.find(close, end + 1);
     if (end != npos) {
-      c.title = std::string(
+      c.title.assign(
           trim_chars(rest.substr(open.size(), end - open.size()), ",."));
       after_title = end + close.size();
       break;
@@ -2168,7 +2174,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
       if (start == rest_at && end > start &&
           (behind.empty() || behind[0] == '.' || behind[0] == ',' ||
            behind[0] == ':')) {
-        c.title = std::string(trim_chars(rest.substr(0, length), ".,"));
+        c.title.assign(trim_chars(rest.substr(0, length), ".,"));
         after_title = length;
       }
     }
@@ -2232,7 +2238,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
       }
     }
     if (chapter != npos && (title_end == npos || chapter < title_end)) {
-      c.title = std::string(trim_chars(rest.substr(0, chapter), ",.:;"));
+      c.title.assign(trim_chars(rest.substr(0, chapter), ",.:;"));
       // «chap. 6 of», «section 2 of» belongs to the chapter's place in the
       // book.
       for (const string_view of : {", chap.", ", section", ", Chapter"}) {
@@ -2253,7 +2259,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
       if (at != npos && (title_end == npos || at < title_end)) {
         const std::size_t of_at = rest.find(" of ", at);
         if (of_at != npos && of_at < at + 20) {
-          c.title = std::string(trim_chars(rest.substr(0, at), ",."));
+          c.title.assign(trim_chars(rest.substr(0, at), ",."));
           append_joined(c.other_citation_details,
                         trim(rest.substr(at + 2, of_at - at - 2)), "; ");
           read_chapter(trim(rest.substr(of_at + 4)), c);
@@ -2263,12 +2269,12 @@ void read_rest(string_view rest, char separator, bool bracketed,
     }
     if (title_end == npos) {
       // The title runs to the end.
-      c.title = std::string(trim_chars(rest, ".,:;"));
+      c.title.assign(trim_chars(rest, ".,:;"));
       return;
     }
     // A question or exclamation mark is the title's own.
     const bool own = rest[title_end] == '?' || rest[title_end] == '!';
-    c.title = std::string(
+    c.title.assign(
         trim_chars(rest.substr(0, title_end + (own ? 1 : 0)), ",:;"));
     if (rest[title_end] == '.')
       c.title = std::string(trim_chars(c.title, "."));
@@ -2313,8 +2319,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
       const std::size_t comma = inside.rfind(", ");
       if (comma != npos && any_word_in(inside, series_words) &&
           has_digit(inside.substr(comma))) {
-        c.series_name = std::string(inside.substr(0, comma));
-        c.issue_identification = std::string(inside.substr(comma + 2));
+        c.series_name.assign(inside.substr(0, comma));
+        c.issue_identification.assign(inside.substr(comma + 2));
         c.title.erase(open);
         std::string place;
         std::string publisher;
@@ -2325,7 +2331,11 @@ void read_rest(string_view rest, char separator, bool bracketed,
       }
     }
   }
-  series_part part;
+  // Kept from one reference to the next, so that its strings keep their
+  // room.
+  static thread_local series_part reused;
+  series_part& part = reused;
+  part.clear();
   if (separator == ',' && !bracketed) {
     const view_list parts = parts_of(after);
     // One name after the title's colon, and nothing marks it a place or a
@@ -2336,7 +2346,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
         !has_digit(parts[0]) && !is_organisation(parts[0]) &&
         !is_detail(parts[0]) && !any_word_in(parts[0], publisher_words);
     if (journal_alone)
-      part.series = std::string(parts[0]);
+      part.series.assign(parts[0]);
     else
       read_series_part(parts, part);
   } else if (after.find("edited by") != npos ||
@@ -2348,7 +2358,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
         parts_of(after.substr(0, edited == npos ? after.size() : edited));
     // «edited by» may open the text, leaving no book title before it.
     if (!parts.empty())
-      c.book_title = std::string(parts.front());
+      c.book_title.assign(parts.front());
     view_list rest_parts(parts.empty() ? parts.end() : parts.begin() + 1,
                          parts.end());
     series_part book;
@@ -2388,7 +2398,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
       if (pages_only && !journal.empty()) {
         // Pages alone: the chapter of a book.
         c.has_larger_work = true;
-        c.book_title = std::string(journal);
+        c.book_title.assign(journal);
         append_joined(c.other_citation_details, issue_text(issue_part), "; ");
         return;
       }
@@ -2400,8 +2410,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
       const bool journal_named = !any_word_in(journal, publisher_words) ||
                                  any_word_in(journal, series_words);
       if (!extent && journal_named) {
-        part.series = std::string(journal);
-        part.issue = std::string(issue_part);
+        part.series.assign(journal);
+        part.issue.assign(issue_part);
       } else {
         read_series_part(parts_of(after), part);
       }
@@ -2412,7 +2422,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
           (emphasised_journal || (any_word_in(parts[0], product_words) &&
                                   !any_word_in(parts[0], publisher_words) &&
                                   !is_organisation(parts[0])))) {
-        part.series = std::string(parts[0]);
+        part.series.assign(parts[0]);
       } else {
         read_series_part(parts, part);
         if (part.issue.empty() && !part.series.empty() &&
