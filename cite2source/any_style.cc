@@ -2085,12 +2085,12 @@ void cut_scale_part(std::string& text) {
 
 // The issue as the reference gives it, less the full stop that ends the
 // sentence (a page mark keeps its own).
-std::string issue_text(string_view issue) {
+string_view issue_text(string_view issue) {
   issue = trim_chars(issue, ",;");
   if (ends_with(issue, ".") && !ends_with(issue, " p.") &&
       !ends_with(issue, "pp.") && !ends_with(issue, "p."))
     issue.remove_suffix(1);
-  return std::string(trim(issue));
+  return trim(issue);
 }
 
 // A report's number in brackets right after its title, as the journal
