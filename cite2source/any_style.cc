@@ -997,9 +997,44 @@ bool find_date(string_view text, date_place& d) {
 // ---------------------------------------------------------------------------
 // Authors.
 
+// The bytes of a word of initials by kind, looked up once each: every word
+// of an author part is asked whether it is initials, most of them more than
+// once.
+enum initials_byte : unsigned char {
+  not_in_initials,
+  upper_letter,
+  lower_letter,
+  full_stop,
+  hyphen,
+  // Blanks, commas and semicolons: cut off the word's ends.
+  word_end,
+};
+
+constexpr std::array<unsigned char, 256> initials_bytes = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (std::size_t c = 0; c < kinds.size(); ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || b >= 0x80)
+      kinds[c] = upper_letter;
+    else if (b >= 'a' && b <= 'z')
+      kinds[c] = lower_letter;
+    else if (kit::is_space(b) || b == ',' || b == ';')
+      kinds[c] = word_end;
+  }
+  kinds['.'] = full_stop;
+  kinds['-'] = hyphen;
+  return kinds;
+}();
+
 // «A.», «A.B.», «J.-P.», «JI», «Th.», «a.»: a word of initials.
 bool is_initials(string_view w) {
-  w = trim_chars(w, ",;");
+  const auto kind = [](char c) {
+    return initials_bytes[static_cast<unsigned char>(c)];
+  };
+  while (!w.empty() && kind(w.front()) == word_end)
+    w.remove_prefix(1);
+  while (!w.empty() && kind(w.back()) == word_end)
+    w.remove_suffix(1);
   if (w.empty())
     return false;
   if (w == "Jr." || w == "Jr" || w == "III" || w == "II")
@@ -1010,20 +1045,27 @@ bool is_initials(string_view w) {
   std::size_t run = 0;
   std::size_t longest_run = 0;
   for (const char c : w) {
-    if (is_letter(c)) {
-      ++letters;
-      if (is_upper(c))
+    switch (kind(c)) {
+      case upper_letter:
         ++uppers;
-      longest_run = std::max(longest_run, ++run);
-      // Four letters in a row are initials neither with full stops nor
-      // without: most words are told at their fourth letter.
-      if (run > 3)
+        [[fallthrough]];
+      case lower_letter:
+        ++letters;
+        longest_run = std::max(longest_run, ++run);
+        // Four letters in a row are initials neither with full stops nor
+        // without: most words are told at their fourth letter.
+        if (run > 3)
+          return false;
+        break;
+      case full_stop:
+        dotted = true;
+        run = 0;
+        break;
+      case hyphen:
+        run = 0;
+        break;
+      default:
         return false;
-    } else if (c == '.' || c == '-') {
-      dotted = dotted || c == '.';
-      run = 0;
-    } else {
-      return false;
     }
   }
   // With full stops, every letter run is at most two letters long: «A.B.»,
