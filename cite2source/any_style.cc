@@ -1092,16 +1092,6 @@ bool is_organisation(string_view s) {
   return any_word_of(s, organisation_words.kind | joining_words.kind);
 }
 
-// Given names: initials, or one to three capitalised words («Dirk»,
-// «Luna B.», «M. Todd»).
-bool is_given_names(string_view s) {
-  const std::size_t words = word_count(s);
-  if (words == 0 || words > 3 || is_organisation(s) || has_digit(s))
-    return false;
-  return !any_word(
-      s, [](string_view w) { return !is_capitalised(w) && !is_initials(w); });
-}
-
 // «Surname, Given» of a name in natural order («M. L. Bell», «Florence
 // Habets», «B. J. J. Van den Hurk»).
 std::string inverted(string_view name) {
@@ -1146,71 +1136,168 @@ void erase_all(std::string& s, string_view word) {
     s.erase(at, word.size());
 }
 
+// What the rules ask of a word of an author part, found in one walk over
+// the part: a segment is read as a person, as the given names of the one
+// before it and as a person again, each asking the same of its words.
+struct name_word {
+  string_view text;
+  bool initials = false;
+  bool capitalised = false;
+  bool particle = false;
+  // One of the words of organisations or of the words that join them.
+  bool organisation = false;
+  bool digit = false;
+};
+
+// Appends the blank-separated words of s to words.
+void list_name_words(string_view s, std::vector<name_word>& words) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ')
+      ++i;
+    const std::size_t start = i;
+    bool digit = false;
+    while (i < s.size() && s[i] != ' ') {
+      digit = digit || kit::is_digit(s[i]);
+      ++i;
+    }
+    if (i == start)
+      break;
+    const string_view w = s.substr(start, i - start);
+    const unsigned kinds = kinds_of(trim_word(w));
+    words.push_back(
+        {w, is_initials(w), is_capitalised(w), (kinds & particle_kind) != 0,
+         (kinds & (organisation_words.kind | joining_words.kind)) != 0, digit});
+  }
+}
+
+// The words [first, first + count) of a list of name words.
+struct name_words {
+  const name_word* first = nullptr;
+  std::size_t count = 0;
+
+  const name_word* begin() const { return first; }
+  const name_word* end() const { return first + count; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const name_word& front() const { return first[0]; }
+  const name_word& back() const { return first[count - 1]; }
+  name_words from(std::size_t k) const { return {first + k, count - k}; }
+};
+
+// is_organisation and all_initials of the text whose words are words.
+bool names_organisation(name_words words) {
+  return std::any_of(words.begin(), words.end(),
+                     [](const name_word& w) { return w.organisation; });
+}
+bool all_initials(name_words words) {
+  return !words.empty() &&
+         std::all_of(words.begin(), words.end(),
+                     [](const name_word& w) { return w.initials; });
+}
+// Given names: initials, or one to three capitalised words («Dirk»,
+// «Luna B.», «M. Todd»).
+bool is_given_names(name_words words) {
+  if (words.empty() || words.size() > 3 || names_organisation(words) ||
+      std::any_of(words.begin(), words.end(),
+                  [](const name_word& w) { return w.digit; }))
+    return false;
+  return std::all_of(words.begin(), words.end(), [](const name_word& w) {
+    return w.capitalised || w.initials;
+  });
+}
+
+// An author segment, or a person split from one, and where its words stand
+// in the list of the author part's words.
+struct name_part {
+  string_view text;
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
+bool is_role_word(string_view t) {
+  return t == "ed." || t == "eds." || t == "editor" || t == "editors" ||
+         t == "(ed.)" || t == "(eds.)" || t == "Ed." || t == "Eds." ||
+         t == "(Eds.)" || t == "(Ed.)";
+}
+
 // Splits a person joined by «and» or «&» from the one before it: at «, and»,
 // and at a bare «and» where initials show persons rather than one
-// organisation's name. Appends the persons to parts: each the words between
-// two splits, a view into segment where one blank stands between them, else
-// a copy, with one blank between them, kept in copies.
-void split_joined(string_view segment, view_list& parts,
+// organisation's name. Appends the persons to parts, role words dropped:
+// each the words between two splits, a view into the segment where one
+// blank stands between them, else a copy, with one blank between them, kept
+// in copies. The segment's words are words[first, words.size()); a person
+// whose text is not where they lie has its words listed anew.
+void split_joined(std::size_t first, std::vector<name_word>& words,
+                  std::vector<name_part>& parts,
                   std::forward_list<std::string>& copies) {
-  const view_list words = words_of(segment);
+  const std::size_t last = words.size();
+  const auto words_from = [&words, last](std::size_t k) {
+    return name_words{words.data() + k, last - k};
+  };
   // Asked only at a joiner that initials before it do not settle.
   std::optional<bool> any_initials;
-  const auto persons = [&words, &any_initials] {
-    if (!any_initials) {
-      any_initials = std::any_of(words.begin(), words.end(),
-                                 [](string_view w) { return is_initials(w); });
-    }
+  const auto any_initials_from = [&words_from](std::size_t k) {
+    const name_words after = words_from(k);
+    return std::any_of(after.begin(), after.end(),
+                       [](const name_word& w) { return w.initials; });
+  };
+  const auto persons = [&any_initials, &any_initials_from, first] {
+    if (!any_initials)
+      any_initials = any_initials_from(first);
     return *any_initials;
   };
   // The words of the person being read: [current, k).
-  std::size_t current = 0;
+  std::size_t current = first;
   const auto add_current = [&](std::size_t end) {
     if (current == end)
       return;
-    const string_view& first = words[current];
-    const string_view& last = words[end - 1];
+    const string_view front = words[current].text;
+    const string_view back = words[end - 1].text;
     const string_view run(
-        first.data(),
-        static_cast<std::size_t>(last.data() + last.size() - first.data()));
-    if (run.find("  ") == npos) {
-      parts.push_back(run);
+        front.data(),
+        static_cast<std::size_t>(back.data() + back.size() - front.data()));
+    string_view person = run;
+    if (run.find("  ") != npos) {
+      std::string joined;
+      for (std::size_t j = current; j < end; ++j) {
+        if (j > current)
+          joined += ' ';
+        joined += words[j].text;
+      }
+      copies.push_front(std::move(joined));
+      person = copies.front();
+    }
+    const string_view t = trim(person);
+    if (t.empty() || is_role_word(t))
       return;
+    if (t.data() == run.data() && t.size() == run.size()) {
+      parts.push_back({t, current, end - current});
+    } else {
+      const std::size_t from = words.size();
+      list_name_words(t, words);
+      parts.push_back({t, from, words.size() - from});
     }
-    std::string joined;
-    for (std::size_t j = current; j < end; ++j) {
-      if (j > current)
-        joined += ' ';
-      joined += words[j];
-    }
-    copies.push_front(std::move(joined));
-    parts.push_back(copies.front());
   };
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    const string_view w = words[k];
+  for (std::size_t k = first; k < last; ++k) {
+    const string_view w = words[k].text;
     const bool joiner = w == "and" || w == "&" || w == "And";
-    // Whether a person follows the joiner, up to the segment's end; asked
-    // only at a joiner, as it reads the rest of the segment again.
-    const auto person_after = [&words, &segment, k] {
-      const string_view after = k + 1 < words.size()
-                                    ? segment.substr(static_cast<std::size_t>(
-                                          words[k + 1].data() - segment.data()))
-                                    : string_view();
-      return words.size() - k - 1 >= 1 && words.size() - k - 1 <= 4 &&
-             !is_organisation(after) &&
-             (all_initials(after) ||
-              std::any_of(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                          words.end(),
-                          [](string_view x) { return is_initials(x); }) ||
-              (words.size() - k - 1 >= 2 && words.size() - k - 1 <= 3));
+    if (!joiner)
+      continue;
+    // Whether a person follows the joiner, up to the segment's end.
+    const auto person_after = [&words_from, &any_initials_from, last, k] {
+      const std::size_t count = last - k - 1;
+      return count >= 1 && count <= 4 &&
+             !names_organisation(words_from(k + 1)) &&
+             (all_initials(words_from(k + 1)) || any_initials_from(k + 1) ||
+              (count >= 2 && count <= 3));
     };
-    if (joiner && (k == 0 || (k > 0 && is_initials(words[k - 1])) ||
-                   (persons() && person_after()))) {
+    if (k == first || words[k - 1].initials || (persons() && person_after())) {
       add_current(k);
       current = k + 1;
     }
   }
-  add_current(words.size());
+  add_current(last);
 }
 
 // «Chapman, T.G.» of «Chapman T.G.», a surname followed by its initials,
@@ -1226,6 +1313,25 @@ std::string initials_last(string_view s, const view_list& words) {
       s.substr(0, offset(words[cut - 1]) + words[cut - 1].size()));
   person += ", ";
   person += s.substr(offset(words[cut]));
+  return person;
+}
+
+// The same, whose words are listed with what the rules ask of them.
+std::string initials_last(string_view s, name_words words) {
+  std::size_t cut = words.size();
+  while (cut > 1 && words.first[cut - 1].initials)
+    --cut;
+  const auto offset = [s](string_view w) {
+    return static_cast<std::size_t>(w.data() - s.data());
+  };
+  const string_view surname = s.substr(
+      0, offset(words.first[cut - 1].text) + words.first[cut - 1].text.size());
+  const string_view given = s.substr(offset(words.first[cut].text));
+  std::string person;
+  person.reserve(surname.size() + 2 + given.size());
+  person += surname;
+  person += ", ";
+  person += given;
   return person;
 }
 
@@ -1311,50 +1417,54 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   }
 
   // The segments between commas, persons joined by «and» split apart, role
-  // words dropped.
-  view_list segments;
+  // words dropped. Kept from one author part to the next, so that their
+  // room is taken once.
+  static thread_local std::vector<name_word> words;
+  static thread_local std::vector<name_part> segments;
+  words.clear();
+  segments.clear();
   std::forward_list<std::string> copies;
   for (const string_view segment : split_outside(p, ',')) {
-    view_list persons;
-    split_joined(segment, persons, copies);
-    for (const string_view s : persons) {
-      const string_view t = trim(s);
-      if (t.empty() || t == "ed." || t == "eds." || t == "editor" ||
-          t == "editors" || t == "(ed.)" || t == "(eds.)" || t == "Ed." ||
-          t == "Eds." || t == "(Eds.)" || t == "(Ed.)")
-        continue;
-      segments.push_back(t);
-    }
+    const std::size_t first = words.size();
+    list_name_words(segment, words);
+    split_joined(first, words, segments, copies);
   }
+  const auto words_of_segment = [](const name_part& segment) {
+    return name_words{words.data() + segment.first, segment.count};
+  };
   std::size_t k = 0;
   bool first = true;
   while (k < segments.size()) {
-    const string_view s = segments[k];
-    const view_list words = words_of(s);
+    const string_view s = segments[k].text;
+    const name_words s_words = words_of_segment(segments[k]);
     const bool has_next = k + 1 < segments.size();
-    const string_view next = has_next ? string_view(segments[k + 1]) : "";
+    const string_view next = has_next ? segments[k + 1].text : string_view();
+    const name_words next_words =
+        has_next ? words_of_segment(segments[k + 1]) : name_words();
     // Asked by each reading below, and the same for all of them.
-    const bool organisation = is_organisation(s);
+    const bool organisation = names_organisation(s_words);
     std::string person;
-    if (words.size() >= 2 && is_initials(words.back()) &&
-        !is_initials(words.front()) && !organisation) {
+    if (s_words.size() >= 2 && s_words.back().initials &&
+        !s_words.front().initials && !organisation) {
       // A comma in the segment's brackets leaves it as it stands.
-      person = s.find(',') == npos ? initials_last(s, words) : std::string(s);
+      person = s.find(',') == npos ? initials_last(s, s_words) : std::string(s);
       ++k;
     } else if (has_next && !organisation &&
-               (words.size() == 1 || all_initials(next) ||
-                (first && is_given_names(next)) ||
-                word_in(words.front(), surname_particles) ||
-                is_suffix(words.back())) &&
-               (all_initials(next) || is_given_names(next))) {
+               (s_words.size() == 1 || all_initials(next_words) ||
+                (first && is_given_names(next_words)) ||
+                s_words.front().particle || is_suffix(s_words.back().text)) &&
+               (all_initials(next_words) || is_given_names(next_words))) {
       // «Surname, Given».
-      person = std::string(s) + ", " + std::string(next);
+      person.reserve(s.size() + 2 + next.size());
+      person += s;
+      person += ", ";
+      person += next;
       k += 2;
-    } else if (!first && words.size() >= 2 && !organisation &&
-               std::all_of(words.begin(), words.end(), [](string_view w) {
-                 return is_capitalised(w) || is_initials(w) ||
-                        word_in(w, surname_particles);
-               })) {
+    } else if (!first && s_words.size() >= 2 && !organisation &&
+               std::all_of(s_words.begin(), s_words.end(),
+                           [](const name_word& w) {
+                             return w.capitalised || w.initials || w.particle;
+                           })) {
       person = inverted(s);
       ++k;
     } else {
@@ -1362,9 +1472,9 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
       ++k;
     }
     // «Jr.» or «III» stays with the person before it.
-    while (k < segments.size() && is_suffix(segments[k])) {
+    while (k < segments.size() && is_suffix(segments[k].text)) {
       person += ", ";
-      person += segments[k];
+      person += segments[k].text;
       ++k;
     }
     originators.push_back(std::move(person));
