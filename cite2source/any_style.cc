@@ -1039,6 +1039,14 @@ bool is_initials(string_view w) {
     return false;
   if (w == "Jr." || w == "Jr" || w == "III" || w == "II")
     return true;
+  // Most words are told by their first four bytes, all letters, before the
+  // walk below.
+  const auto letter = [&kind](char c) {
+    return kind(c) == upper_letter || kind(c) == lower_letter;
+  };
+  if (w.size() >= 4 && letter(w[0]) && letter(w[1]) && letter(w[2]) &&
+      letter(w[3]))
+    return false;
   bool dotted = false;
   std::size_t letters = 0;
   std::size_t uppers = 0;
@@ -1146,28 +1154,28 @@ struct name_word {
   bool particle = false;
   // One of the words of organisations or of the words that join them.
   bool organisation = false;
-  bool digit = false;
+  // More than one blank before the word.
+  bool spaced = false;
 };
 
 // Appends the blank-separated words of s to words.
 void list_name_words(string_view s, std::vector<name_word>& words) {
   std::size_t i = 0;
   while (i < s.size()) {
+    const std::size_t blanks = i;
     while (i < s.size() && s[i] == ' ')
       ++i;
     const std::size_t start = i;
-    bool digit = false;
-    while (i < s.size() && s[i] != ' ') {
-      digit = digit || kit::is_digit(s[i]);
+    while (i < s.size() && s[i] != ' ')
       ++i;
-    }
     if (i == start)
       break;
     const string_view w = s.substr(start, i - start);
     const unsigned kinds = kinds_of(trim_word(w));
     words.push_back(
         {w, is_initials(w), is_capitalised(w), (kinds & particle_kind) != 0,
-         (kinds & (organisation_words.kind | joining_words.kind)) != 0, digit});
+         (kinds & (organisation_words.kind | joining_words.kind)) != 0,
+         start - blanks > 1});
   }
 }
 
@@ -1200,7 +1208,7 @@ bool all_initials(name_words words) {
 bool is_given_names(name_words words) {
   if (words.empty() || words.size() > 3 || names_organisation(words) ||
       std::any_of(words.begin(), words.end(),
-                  [](const name_word& w) { return w.digit; }))
+                  [](const name_word& w) { return has_digit(w.text); }))
     return false;
   return std::all_of(words.begin(), words.end(), [](const name_word& w) {
     return w.capitalised || w.initials;
@@ -1258,7 +1266,9 @@ void split_joined(std::size_t first, std::vector<name_word>& words,
         front.data(),
         static_cast<std::size_t>(back.data() + back.size() - front.data()));
     string_view person = run;
-    if (run.find("  ") != npos) {
+    if (std::any_of(words.begin() + static_cast<std::ptrdiff_t>(current) + 1,
+                    words.begin() + static_cast<std::ptrdiff_t>(end),
+                    [](const name_word& w) { return w.spaced; })) {
       std::string joined;
       for (std::size_t j = current; j < end; ++j) {
         if (j > current)
@@ -1268,7 +1278,11 @@ void split_joined(std::size_t first, std::vector<name_word>& words,
       copies.push_front(std::move(joined));
       person = copies.front();
     }
-    const string_view t = trim(person);
+    // Words end at blanks only: a tab at the person's ends is trimmed.
+    const string_view t =
+        kit::is_space(person.front()) || kit::is_space(person.back())
+            ? trim(person)
+            : person;
     if (t.empty() || is_role_word(t))
       return;
     if (t.data() == run.data() && t.size() == run.size()) {
@@ -1372,18 +1386,25 @@ view_list and_joined_persons(string_view p) {
 
 void read_authors(string_view part, std::vector<std::string>& originators) {
   originators.clear();
-  std::string text(part);
-  // Each of these words holds «al» or «and »: most author parts hold
-  // neither, and are not searched for them.
-  if (text.find("al") != std::string::npos) {
+  // Each of these words holds « al» or «and »: most author parts hold
+  // neither, and are read where they lie rather than copied. The copy keeps
+  // its room from one author part to the next.
+  static thread_local std::string text;
+  string_view read = part;
+  if (read.find(" al") != npos) {
+    text.assign(part);
     for (const string_view drop : {"et al.", "& al.", "et al"})
       erase_all(text, drop);
+    read = text;
   }
-  if (text.find("and ") != std::string::npos) {
+  if (read.find("and ") != npos) {
+    if (read.data() != text.data())
+      text.assign(part);
     for (const string_view drop : {"and Coauthors", "and others"})
       erase_all(text, drop);
+    read = text;
   }
-  string_view p = trim_chars(text, ",;&");
+  string_view p = trim_chars(read, ",;&");
   p = drop_sentence_stop(p);
 
   // Persons separated by semicolons: each «Surname, Given» or «Surname
