@@ -1158,6 +1158,13 @@ struct name_word {
   bool spaced = false;
 };
 
+void add_name_word(string_view w, bool spaced, std::vector<name_word>& words) {
+  const unsigned kinds = kinds_of(trim_word(w));
+  words.push_back(
+      {w, is_initials(w), is_capitalised(w), (kinds & particle_kind) != 0,
+       (kinds & (organisation_words.kind | joining_words.kind)) != 0, spaced});
+}
+
 // Appends the blank-separated words of s to words.
 void list_name_words(string_view s, std::vector<name_word>& words) {
   std::size_t i = 0;
@@ -1170,12 +1177,7 @@ void list_name_words(string_view s, std::vector<name_word>& words) {
       ++i;
     if (i == start)
       break;
-    const string_view w = s.substr(start, i - start);
-    const unsigned kinds = kinds_of(trim_word(w));
-    words.push_back(
-        {w, is_initials(w), is_capitalised(w), (kinds & particle_kind) != 0,
-         (kinds & (organisation_words.kind | joining_words.kind)) != 0,
-         start - blanks > 1});
+    add_name_word(s.substr(start, i - start), start - blanks > 1, words);
   }
 }
 
@@ -1314,6 +1316,98 @@ void split_joined(std::size_t first, std::vector<name_word>& words,
   add_current(last);
 }
 
+// The bytes that the walk over an author part stops at: the blanks between
+// words, the commas between segments and the brackets that commas in them
+// do not part.
+enum author_byte : unsigned char {
+  in_word,
+  blank,
+  comma,
+  opening_bracket,
+  closing_bracket,
+};
+
+constexpr std::array<unsigned char, 256> author_bytes = [] {
+  std::array<unsigned char, 256> kinds{};
+  kinds[' '] = blank;
+  kinds[','] = comma;
+  kinds['('] = opening_bracket;
+  kinds['['] = opening_bracket;
+  kinds[')'] = closing_bracket;
+  kinds[']'] = closing_bracket;
+  return kinds;
+}();
+
+// The persons of the segments between the commas of p, as split_joined
+// appends them to segments: the segments and their words found in one walk
+// over p, cut where split_outside cuts and trimmed as it trims them.
+void split_segments(string_view p, std::vector<name_word>& words,
+                    std::vector<name_part>& segments,
+                    std::forward_list<std::string>& copies) {
+  int depth = 0;
+  std::size_t segment_start = 0;
+  std::size_t first = words.size();
+  // The blanks since the last word.
+  std::size_t blanks = 0;
+  const auto end_segment = [&](std::size_t at) {
+    blanks = 0;
+    string_view raw = p.substr(segment_start, at - segment_start);
+    while (!raw.empty() && raw.front() == ' ')
+      raw.remove_prefix(1);
+    while (!raw.empty() && raw.back() == ' ')
+      raw.remove_suffix(1);
+    // Words end at blanks only: a segment with a tab at its ends has its
+    // words listed again from the trimmed segment.
+    if (!raw.empty() &&
+        (kit::is_space(raw.front()) || kit::is_space(raw.back()))) {
+      words.resize(first);
+      list_name_words(trim(raw), words);
+    }
+    if (words.size() > first)
+      words[first].spaced = false;
+    split_joined(first, words, segments, copies);
+    segment_start = at + 1;
+    first = words.size();
+  };
+  const auto kind = [p](std::size_t i) {
+    return author_bytes[static_cast<unsigned char>(p[i])];
+  };
+  const auto parts = [p, &depth](std::size_t i) {
+    return depth == 0 &&
+           (i + 1 == p.size() || p[i + 1] == ' ' || is_upper(p[i + 1]));
+  };
+  std::size_t i = 0;
+  while (i < p.size()) {
+    if (kind(i) == blank) {
+      ++blanks;
+      ++i;
+      continue;
+    }
+    if (kind(i) == comma && parts(i)) {
+      end_segment(i);
+      ++i;
+      continue;
+    }
+    // A word, to the next blank or the comma that ends its segment; most of
+    // its bytes are none of these, and are passed over first.
+    const std::size_t start = i;
+    for (; i < p.size(); ++i) {
+      const unsigned char k = kind(i);
+      if (k == in_word)
+        continue;
+      if (k == blank || (k == comma && parts(i)))
+        break;
+      if (k == opening_bracket)
+        ++depth;
+      else if (k == closing_bracket && depth > 0)
+        --depth;
+    }
+    add_name_word(p.substr(start, i - start), blanks > 1, words);
+    blanks = 0;
+  }
+  end_segment(p.size());
+}
+
 // «Chapman, T.G.» of «Chapman T.G.», a surname followed by its initials,
 // whose words are words.
 std::string initials_last(string_view s, const view_list& words) {
@@ -1391,14 +1485,28 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   // its room from one author part to the next.
   static thread_local std::string text;
   string_view read = part;
-  if (read.find(" al") != npos) {
+  // Both asked in one walk over the part, at its «a»s: a search of the
+  // library for each stops at every blank or every «a».
+  bool al = false;
+  bool and_other = false;
+  for (std::size_t i = 0; i + 1 < part.size(); ++i) {
+    if (part[i] != 'a')
+      continue;
+    if (part[i + 1] == 'l' && i > 0 && part[i - 1] == ' ')
+      al = true;
+    else if (part.substr(i, 4) == "and " && i + 4 < part.size() &&
+             (part[i + 4] == 'C' || part[i + 4] == 'o'))
+      and_other = true;
+  }
+  if (al) {
     text.assign(part);
     for (const string_view drop : {"et al.", "& al.", "et al"})
       erase_all(text, drop);
     read = text;
+    and_other = text.find("and ") != npos;
   }
-  if (read.find("and ") != npos) {
-    if (read.data() != text.data())
+  if (and_other) {
+    if (!al)
       text.assign(part);
     for (const string_view drop : {"and Coauthors", "and others"})
       erase_all(text, drop);
@@ -1445,11 +1553,7 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   words.clear();
   segments.clear();
   std::forward_list<std::string> copies;
-  for (const string_view segment : split_outside(p, ',')) {
-    const std::size_t first = words.size();
-    list_name_words(segment, words);
-    split_joined(first, words, segments, copies);
-  }
+  split_segments(p, words, segments, copies);
   const auto words_of_segment = [](const name_part& segment) {
     return name_words{words.data() + segment.first, segment.count};
   };
