@@ -1031,6 +1031,14 @@ bool is_initials(string_view w) {
   const auto kind = [](char c) {
     return initials_bytes[static_cast<unsigned char>(c)];
   };
+  // Most words are told by their first four bytes, all letters, before the
+  // rest: neither the trimming nor the words below change what they tell.
+  const auto letter = [&kind](char c) {
+    return kind(c) == upper_letter || kind(c) == lower_letter;
+  };
+  if (w.size() >= 4 && letter(w[0]) && letter(w[1]) && letter(w[2]) &&
+      letter(w[3]))
+    return false;
   while (!w.empty() && kind(w.front()) == word_end)
     w.remove_prefix(1);
   while (!w.empty() && kind(w.back()) == word_end)
@@ -1039,14 +1047,6 @@ bool is_initials(string_view w) {
     return false;
   if (w == "Jr." || w == "Jr" || w == "III" || w == "II")
     return true;
-  // Most words are told by their first four bytes, all letters, before the
-  // walk below.
-  const auto letter = [&kind](char c) {
-    return kind(c) == upper_letter || kind(c) == lower_letter;
-  };
-  if (w.size() >= 4 && letter(w[0]) && letter(w[1]) && letter(w[2]) &&
-      letter(w[3]))
-    return false;
   bool dotted = false;
   std::size_t letters = 0;
   std::size_t uppers = 0;
@@ -1089,6 +1089,11 @@ bool all_initials(string_view s) {
 }
 
 bool is_suffix(string_view s) {
+  // A text longer than the suffixes, with nothing to trim at its ends, is
+  // none: most segments are told so without trimming.
+  const auto trimmed = [](char c) { return c == ',' || kit::is_space(c); };
+  if (s.size() > 3 && !trimmed(s.front()) && !trimmed(s.back()))
+    return false;
   s = trim_chars(s, ",");
   return s == "Jr." || s == "Jr" || s == "III" || s == "II" || s == "Sr.";
 }
@@ -1489,14 +1494,19 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   // library for each stops at every blank or every «a».
   bool al = false;
   bool and_other = false;
+  // Whether the part holds « and », without which it is not of the form of
+  // and_joined_persons.
+  bool and_between = false;
   for (std::size_t i = 0; i + 1 < part.size(); ++i) {
     if (part[i] != 'a')
       continue;
-    if (part[i + 1] == 'l' && i > 0 && part[i - 1] == ' ')
+    if (part[i + 1] == 'l' && i > 0 && part[i - 1] == ' ') {
       al = true;
-    else if (part.substr(i, 4) == "and " && i + 4 < part.size() &&
-             (part[i + 4] == 'C' || part[i + 4] == 'o'))
-      and_other = true;
+    } else if (part.substr(i, 4) == "and ") {
+      and_between = and_between || (i > 0 && part[i - 1] == ' ');
+      and_other = and_other || (i + 4 < part.size() &&
+                                (part[i + 4] == 'C' || part[i + 4] == 'o'));
+    }
   }
   if (al) {
     text.assign(part);
@@ -1512,6 +1522,8 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
       erase_all(text, drop);
     read = text;
   }
+  if (al || and_other)
+    and_between = read.find(" and ") != npos;
   string_view p = trim_chars(read, ",;&");
   p = drop_sentence_stop(p);
 
@@ -1539,7 +1551,9 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   // «Surname, Given and Surname, Given»: with one comma in each person, the
   // persons are told apart by «and» alone, whatever their initials look
   // like («Di, NicolaL and Baroni, C»).
-  if (const view_list persons = and_joined_persons(p); !persons.empty()) {
+  if (const view_list persons =
+          and_between ? and_joined_persons(p) : view_list();
+      !persons.empty()) {
     for (const string_view person : persons)
       originators.emplace_back(person);
     return;
