@@ -1231,6 +1231,9 @@ struct name_part {
 };
 
 bool is_role_word(string_view t) {
+  // Most persons are told by their length or their first byte.
+  if (t.empty() || t.size() > 7 || (t[0] != 'e' && t[0] != 'E' && t[0] != '('))
+    return false;
   return t == "ed." || t == "eds." || t == "editor" || t == "editors" ||
          t == "(ed.)" || t == "(eds.)" || t == "Ed." || t == "Eds." ||
          t == "(Eds.)" || t == "(Ed.)";
