@@ -1493,16 +1493,15 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   // its room from one author part to the next.
   static thread_local std::string text;
   string_view read = part;
-  // Both asked in one walk over the part, at its «a»s: a search of the
-  // library for each stops at every blank or every «a».
+  // All asked in one walk over the part's «a»s: a search of the library for
+  // each stops at every blank or every «a».
   bool al = false;
   bool and_other = false;
   // Whether the part holds « and », without which it is not of the form of
   // and_joined_persons.
   bool and_between = false;
-  for (std::size_t i = 0; i + 1 < part.size(); ++i) {
-    if (part[i] != 'a')
-      continue;
+  for (std::size_t i = part.find('a'); i != npos && i + 1 < part.size();
+       i = part.find('a', i + 1)) {
     if (part[i + 1] == 'l' && i > 0 && part[i - 1] == ' ') {
       al = true;
     } else if (part.substr(i, 4) == "and ") {
