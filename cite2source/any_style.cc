@@ -1432,6 +1432,17 @@ std::string initials_last(string_view s, const view_list& words) {
   return person;
 }
 
+// «Surname, Given» of its two parts, built at its full length at once:
+// appended piece by piece, each piece costs a call of the library.
+std::string surname_and_given(string_view surname, string_view given) {
+  std::string person(surname.size() + 2 + given.size(), ',');
+  const auto at = person.begin() + static_cast<std::ptrdiff_t>(surname.size());
+  std::copy(surname.begin(), surname.end(), person.begin());
+  *(at + 1) = ' ';
+  std::copy(given.begin(), given.end(), at + 2);
+  return person;
+}
+
 // The same, whose words are listed with what the rules ask of them.
 std::string initials_last(string_view s, name_words words) {
   std::size_t cut = words.size();
@@ -1443,12 +1454,7 @@ std::string initials_last(string_view s, name_words words) {
   const string_view surname = s.substr(
       0, offset(words.first[cut - 1].text) + words.first[cut - 1].text.size());
   const string_view given = s.substr(offset(words.first[cut].text));
-  std::string person;
-  person.reserve(surname.size() + 2 + given.size());
-  person += surname;
-  person += ", ";
-  person += given;
-  return person;
+  return surname_and_given(surname, given);
 }
 
 // «Chapman, T.G.» of «Chapman T.G.»; any other name as it is.
@@ -1596,10 +1602,7 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
                 s_words.front().particle || is_suffix(s_words.back().text)) &&
                (all_initials(next_words) || is_given_names(next_words))) {
       // «Surname, Given».
-      person.reserve(s.size() + 2 + next.size());
-      person += s;
-      person += ", ";
-      person += next;
+      person = surname_and_given(s, next);
       k += 2;
     } else if (!first && s_words.size() >= 2 && !organisation &&
                std::all_of(s_words.begin(), s_words.end(),
