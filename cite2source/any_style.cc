@@ -1163,10 +1163,25 @@ struct name_word {
   bool spaced = false;
 };
 
+// Most words of names are neither initials nor known words, and are told so
+// here by the first tests of is_initials and kinds_of, without calling them.
 void add_name_word(string_view w, bool spaced, std::vector<name_word>& words) {
-  const unsigned kinds = kinds_of(trim_word(w));
+  const auto letter = [](char c) {
+    return initials_bytes[static_cast<unsigned char>(c)] == upper_letter ||
+           initials_bytes[static_cast<unsigned char>(c)] == lower_letter;
+  };
+  const bool initials = !(w.size() >= 4 && letter(w[0]) && letter(w[1]) &&
+                          letter(w[2]) && letter(w[3])) &&
+                        is_initials(w);
+  const string_view t = trim_word(w);
+  const unsigned kinds =
+      !t.empty() && t.size() < 32 &&
+              ((known_lengths[static_cast<unsigned char>(t[0])] >> t.size()) &
+               1U) != 0
+          ? kinds_of(t)
+          : 0;
   words.push_back(
-      {w, is_initials(w), is_capitalised(w), (kinds & particle_kind) != 0,
+      {w, initials, is_capitalised(w), (kinds & particle_kind) != 0,
        (kinds & (organisation_words.kind | joining_words.kind)) != 0, spaced});
 }
 
