@@ -1605,38 +1605,39 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
         has_next ? words_of_segment(segments[k + 1]) : name_words();
     // Asked by each reading below, and the same for all of them.
     const bool organisation = names_organisation(s_words);
-    std::string person;
-    if (s_words.size() >= 2 && s_words.back().initials &&
-        !s_words.front().initials && !organisation) {
-      // A comma in the segment's brackets leaves it as it stands.
-      person = s.find(',') == npos ? initials_last(s, s_words) : std::string(s);
+    // The person read from k on, returned rather than assigned so that it is
+    // built where it is kept; k moves past its segments.
+    const auto read_person = [&]() -> std::string {
+      if (s_words.size() >= 2 && s_words.back().initials &&
+          !s_words.front().initials && !organisation) {
+        ++k;
+        // A comma in the segment's brackets leaves it as it stands.
+        return s.find(',') == npos ? initials_last(s, s_words) : std::string(s);
+      }
+      if (has_next && !organisation &&
+          (s_words.size() == 1 || all_initials(next_words) ||
+           (first && is_given_names(next_words)) || s_words.front().particle ||
+           is_suffix(s_words.back().text)) &&
+          (all_initials(next_words) || is_given_names(next_words))) {
+        // «Surname, Given».
+        k += 2;
+        return surname_and_given(s, next);
+      }
       ++k;
-    } else if (has_next && !organisation &&
-               (s_words.size() == 1 || all_initials(next_words) ||
-                (first && is_given_names(next_words)) ||
-                s_words.front().particle || is_suffix(s_words.back().text)) &&
-               (all_initials(next_words) || is_given_names(next_words))) {
-      // «Surname, Given».
-      person = surname_and_given(s, next);
-      k += 2;
-    } else if (!first && s_words.size() >= 2 && !organisation &&
-               std::all_of(s_words.begin(), s_words.end(),
-                           [](const name_word& w) {
-                             return w.capitalised || w.initials || w.particle;
-                           })) {
-      person = inverted(s);
-      ++k;
-    } else {
-      person = std::string(s);
-      ++k;
-    }
+      if (!first && s_words.size() >= 2 && !organisation &&
+          std::all_of(s_words.begin(), s_words.end(), [](const name_word& w) {
+            return w.capitalised || w.initials || w.particle;
+          }))
+        return inverted(s);
+      return std::string(s);
+    };
+    std::string& person = originators.emplace_back(read_person());
     // «Jr.» or «III» stays with the person before it.
     while (k < segments.size() && is_suffix(segments[k].text)) {
       person += ", ";
       person += segments[k].text;
       ++k;
     }
-    originators.push_back(std::move(person));
     first = false;
   }
 }
