@@ -1254,6 +1254,32 @@ bool is_role_word(string_view t) {
          t == "(Eds.)" || t == "(Ed.)";
 }
 
+// The rare persons of split_joined that are not where their words lie, kept
+// out of line so that the common ones are read without their cost.
+
+// The words [from, to) with one blank between them, kept in copies.
+[[gnu::noinline]] string_view joined_copy(
+    const std::vector<name_word>& words, std::size_t from, std::size_t to,
+    std::forward_list<std::string>& copies) {
+  std::string joined;
+  for (std::size_t j = from; j < to; ++j) {
+    if (j > from)
+      joined += ' ';
+    joined += words[j].text;
+  }
+  copies.push_front(std::move(joined));
+  return copies.front();
+}
+
+// Appends t to parts, with its words listed anew.
+[[gnu::noinline]] void add_listed_part(string_view t,
+                                       std::vector<name_word>& words,
+                                       std::vector<name_part>& parts) {
+  const std::size_t from = words.size();
+  list_name_words(t, words);
+  parts.push_back({t, from, words.size() - from});
+}
+
 // Splits a person joined by «and» or «&» from the one before it: at «, and»,
 // and at a bare «and» where initials show persons rather than one
 // organisation's name. Appends the persons to parts, role words dropped:
@@ -1290,19 +1316,12 @@ void split_joined(std::size_t first, std::vector<name_word>& words,
     const string_view run(
         front.data(),
         static_cast<std::size_t>(back.data() + back.size() - front.data()));
-    string_view person = run;
-    if (std::any_of(words.begin() + static_cast<std::ptrdiff_t>(current) + 1,
+    const string_view person =
+        std::any_of(words.begin() + static_cast<std::ptrdiff_t>(current) + 1,
                     words.begin() + static_cast<std::ptrdiff_t>(end),
-                    [](const name_word& w) { return w.spaced; })) {
-      std::string joined;
-      for (std::size_t j = current; j < end; ++j) {
-        if (j > current)
-          joined += ' ';
-        joined += words[j].text;
-      }
-      copies.push_front(std::move(joined));
-      person = copies.front();
-    }
+                    [](const name_word& w) { return w.spaced; })
+            ? joined_copy(words, current, end, copies)
+            : run;
     // Words end at blanks only: a tab at the person's ends is trimmed.
     const string_view t =
         kit::is_space(person.front()) || kit::is_space(person.back())
@@ -1310,13 +1329,10 @@ void split_joined(std::size_t first, std::vector<name_word>& words,
             : person;
     if (t.empty() || is_role_word(t))
       return;
-    if (t.data() == run.data() && t.size() == run.size()) {
+    if (t.data() == run.data() && t.size() == run.size())
       parts.push_back({t, current, end - current});
-    } else {
-      const std::size_t from = words.size();
-      list_name_words(t, words);
-      parts.push_back({t, from, words.size() - from});
-    }
+    else
+      add_listed_part(t, words, parts);
   };
   for (std::size_t k = first; k < last; ++k) {
     const string_view w = words[k].text;
