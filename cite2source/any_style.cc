@@ -1037,9 +1037,52 @@ bool find_date(string_view text, date_place& d) {
 // ---------------------------------------------------------------------------
 // Authors.
 
+// The bytes of a word of initials by kind, looked up once each: every word
+// of an author part is asked whether it is initials, most of them more than
+// once.
+enum initials_byte : unsigned char {
+  not_in_initials,
+  upper_letter,
+  lower_letter,
+  full_stop,
+  hyphen,
+  // Blanks, commas and semicolons: cut off the word's ends.
+  word_end,
+};
+
+constexpr std::array<unsigned char, 256> initials_bytes = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (std::size_t c = 0; c < kinds.size(); ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || b >= 0x80)
+      kinds[c] = upper_letter;
+    else if (b >= 'a' && b <= 'z')
+      kinds[c] = lower_letter;
+    else if (kit::is_space(b) || b == ',' || b == ';')
+      kinds[c] = word_end;
+  }
+  kinds['.'] = full_stop;
+  kinds['-'] = hyphen;
+  return kinds;
+}();
+
 // «A.», «A.B.», «J.-P.», «JI», «Th.», «a.»: a word of initials.
 bool is_initials(string_view w) {
-  w = trim_chars(w, ",;");
+  const auto kind = [](char c) {
+    return initials_bytes[static_cast<unsigned char>(c)];
+  };
+  // Most words are told by their first four bytes, all letters, before the
+  // rest: neither the trimming nor the words below change what they tell.
+  const auto letter = [&kind](char c) {
+    return kind(c) == upper_letter || kind(c) == lower_letter;
+  };
+  if (w.size() >= 4 && letter(w[0]) && letter(w[1]) && letter(w[2]) &&
+      letter(w[3]))
+    return false;
+  while (!w.empty() && kind(w.front()) == word_end)
+    w.remove_prefix(1);
+  while (!w.empty() && kind(w.back()) == word_end)
+    w.remove_suffix(1);
   if (w.empty())
     return false;
   if (w == "Jr." || w == "Jr" || w == "III" || w == "II")
@@ -1050,20 +1093,27 @@ bool is_initials(string_view w) {
   std::size_t run = 0;
   std::size_t longest_run = 0;
   for (const char c : w) {
-    if (is_letter(c)) {
-      ++letters;
-      if (is_upper(c))
+    switch (kind(c)) {
+      case upper_letter:
         ++uppers;
-      longest_run = std::max(longest_run, ++run);
-      // Four letters in a row are initials neither with full stops nor
-      // without: most words are told at their fourth letter.
-      if (run > 3)
+        [[fallthrough]];
+      case lower_letter:
+        ++letters;
+        longest_run = std::max(longest_run, ++run);
+        // Four letters in a row are initials neither with full stops nor
+        // without: most words are told at their fourth letter.
+        if (run > 3)
+          return false;
+        break;
+      case full_stop:
+        dotted = true;
+        run = 0;
+        break;
+      case hyphen:
+        run = 0;
+        break;
+      default:
         return false;
-    } else if (c == '.' || c == '-') {
-      dotted = dotted || c == '.';
-      run = 0;
-    } else {
-      return false;
     }
   }
   // With full stops, every letter run is at most two letters long: «A.B.»,
@@ -1079,6 +1129,11 @@ bool all_initials(string_view s) {
 }
 
 bool is_suffix(string_view s) {
+  // A text longer than the suffixes, with nothing to trim at its ends, is
+  // none: most segments are told so without trimming.
+  const auto trimmed = [](char c) { return c == ',' || kit::is_space(c); };
+  if (s.size() > 3 && !trimmed(s.front()) && !trimmed(s.back()))
+    return false;
   s = trim_chars(s, ",");
   return s == "Jr." || s == "Jr" || s == "III" || s == "II" || s == "Sr.";
 }
@@ -1088,16 +1143,6 @@ bool is_capitalised(string_view w) { return !w.empty() && is_upper(w[0]); }
 // Whether s names an organisation rather than a person.
 bool is_organisation(string_view s) {
   return any_word_of(s, organisation_words.kind | joining_words.kind);
-}
-
-// Given names: initials, or one to three capitalised words («Dirk»,
-// «Luna B.», «M. Todd»).
-bool is_given_names(string_view s) {
-  const std::size_t words = word_count(s);
-  if (words == 0 || words > 3 || is_organisation(s) || has_digit(s))
-    return false;
-  return !any_word(
-      s, [](string_view w) { return !is_capitalised(w) && !is_initials(w); });
 }
 
 // «Surname, Given» of a name in natural order («M. L. Bell», «Florence
@@ -1144,71 +1189,302 @@ void erase_all(std::string& s, string_view word) {
     s.erase(at, word.size());
 }
 
+// What the rules ask of a word of an author part, found in one walk over
+// the part: a segment is read as a person, as the given names of the one
+// before it and as a person again, each asking the same of its words.
+struct name_word {
+  string_view text;
+  bool initials = false;
+  bool capitalised = false;
+  bool particle = false;
+  // One of the words of organisations or of the words that join them.
+  bool organisation = false;
+  // More than one blank before the word.
+  bool spaced = false;
+};
+
+// Most words of names are neither initials nor known words, and are told so
+// here by the first tests of is_initials and kinds_of, without calling them.
+void add_name_word(string_view w, bool spaced, std::vector<name_word>& words) {
+  const auto letter = [](char c) {
+    return initials_bytes[static_cast<unsigned char>(c)] == upper_letter ||
+           initials_bytes[static_cast<unsigned char>(c)] == lower_letter;
+  };
+  const bool initials = !(w.size() >= 4 && letter(w[0]) && letter(w[1]) &&
+                          letter(w[2]) && letter(w[3])) &&
+                        is_initials(w);
+  const string_view t = trim_word(w);
+  const unsigned kinds =
+      !t.empty() && t.size() < 32 &&
+              ((known_lengths[static_cast<unsigned char>(t[0])] >> t.size()) &
+               1U) != 0
+          ? kinds_of(t)
+          : 0;
+  words.push_back(
+      {w, initials, is_capitalised(w), (kinds & particle_kind) != 0,
+       (kinds & (organisation_words.kind | joining_words.kind)) != 0, spaced});
+}
+
+// Appends the blank-separated words of s to words.
+void list_name_words(string_view s, std::vector<name_word>& words) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t blanks = i;
+    while (i < s.size() && s[i] == ' ')
+      ++i;
+    const std::size_t start = i;
+    while (i < s.size() && s[i] != ' ')
+      ++i;
+    if (i == start)
+      break;
+    add_name_word(s.substr(start, i - start), start - blanks > 1, words);
+  }
+}
+
+// The words [first, first + count) of a list of name words.
+struct name_words {
+  const name_word* first = nullptr;
+  std::size_t count = 0;
+
+  const name_word* begin() const { return first; }
+  const name_word* end() const { return first + count; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const name_word& front() const { return first[0]; }
+  const name_word& back() const { return first[count - 1]; }
+  name_words from(std::size_t k) const { return {first + k, count - k}; }
+};
+
+// is_organisation and all_initials of the text whose words are words.
+bool names_organisation(name_words words) {
+  return std::any_of(words.begin(), words.end(),
+                     [](const name_word& w) { return w.organisation; });
+}
+bool all_initials(name_words words) {
+  return !words.empty() &&
+         std::all_of(words.begin(), words.end(),
+                     [](const name_word& w) { return w.initials; });
+}
+// Given names: initials, or one to three capitalised words («Dirk»,
+// «Luna B.», «M. Todd»).
+bool is_given_names(name_words words) {
+  if (words.empty() || words.size() > 3 || names_organisation(words) ||
+      std::any_of(words.begin(), words.end(),
+                  [](const name_word& w) { return has_digit(w.text); }))
+    return false;
+  return std::all_of(words.begin(), words.end(), [](const name_word& w) {
+    return w.capitalised || w.initials;
+  });
+}
+
+// An author segment, or a person split from one, and where its words stand
+// in the list of the author part's words.
+struct name_part {
+  string_view text;
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
+bool is_role_word(string_view t) {
+  // Most persons are told by their length or their first byte.
+  if (t.empty() || t.size() > 7 || (t[0] != 'e' && t[0] != 'E' && t[0] != '('))
+    return false;
+  return t == "ed." || t == "eds." || t == "editor" || t == "editors" ||
+         t == "(ed.)" || t == "(eds.)" || t == "Ed." || t == "Eds." ||
+         t == "(Eds.)" || t == "(Ed.)";
+}
+
+// The rare persons of split_joined that are not where their words lie, kept
+// out of line so that the common ones are read without their cost.
+
+// The words [from, to) with one blank between them, kept in copies.
+[[gnu::noinline]] string_view joined_copy(
+    const std::vector<name_word>& words, std::size_t from, std::size_t to,
+    std::forward_list<std::string>& copies) {
+  std::string joined;
+  for (std::size_t j = from; j < to; ++j) {
+    if (j > from)
+      joined += ' ';
+    joined += words[j].text;
+  }
+  copies.push_front(std::move(joined));
+  return copies.front();
+}
+
+// Appends t to parts, with its words listed anew.
+[[gnu::noinline]] void add_listed_part(string_view t,
+                                       std::vector<name_word>& words,
+                                       std::vector<name_part>& parts) {
+  const std::size_t from = words.size();
+  list_name_words(t, words);
+  parts.push_back({t, from, words.size() - from});
+}
+
 // Splits a person joined by «and» or «&» from the one before it: at «, and»,
 // and at a bare «and» where initials show persons rather than one
-// organisation's name. Appends the persons to parts: each the words between
-// two splits, a view into segment where one blank stands between them, else
-// a copy, with one blank between them, kept in copies.
-void split_joined(string_view segment, view_list& parts,
+// organisation's name. Appends the persons to parts, role words dropped:
+// each the words between two splits, a view into the segment where one
+// blank stands between them, else a copy, with one blank between them, kept
+// in copies. The segment's words are words[first, words.size()); a person
+// whose text is not where they lie has its words listed anew.
+void split_joined(std::size_t first, std::vector<name_word>& words,
+                  std::vector<name_part>& parts,
                   std::forward_list<std::string>& copies) {
-  const view_list words = words_of(segment);
+  const std::size_t last = words.size();
+  const auto words_from = [&words, last](std::size_t k) {
+    return name_words{words.data() + k, last - k};
+  };
   // Asked only at a joiner that initials before it do not settle.
   std::optional<bool> any_initials;
-  const auto persons = [&words, &any_initials] {
-    if (!any_initials) {
-      any_initials = std::any_of(words.begin(), words.end(),
-                                 [](string_view w) { return is_initials(w); });
-    }
+  const auto any_initials_from = [&words_from](std::size_t k) {
+    const name_words after = words_from(k);
+    return std::any_of(after.begin(), after.end(),
+                       [](const name_word& w) { return w.initials; });
+  };
+  const auto persons = [&any_initials, &any_initials_from, first] {
+    if (!any_initials)
+      any_initials = any_initials_from(first);
     return *any_initials;
   };
   // The words of the person being read: [current, k).
-  std::size_t current = 0;
+  std::size_t current = first;
   const auto add_current = [&](std::size_t end) {
     if (current == end)
       return;
-    const string_view& first = words[current];
-    const string_view& last = words[end - 1];
+    const string_view front = words[current].text;
+    const string_view back = words[end - 1].text;
     const string_view run(
-        first.data(),
-        static_cast<std::size_t>(last.data() + last.size() - first.data()));
-    if (run.find("  ") == npos) {
-      parts.push_back(run);
+        front.data(),
+        static_cast<std::size_t>(back.data() + back.size() - front.data()));
+    const string_view person =
+        std::any_of(words.begin() + static_cast<std::ptrdiff_t>(current) + 1,
+                    words.begin() + static_cast<std::ptrdiff_t>(end),
+                    [](const name_word& w) { return w.spaced; })
+            ? joined_copy(words, current, end, copies)
+            : run;
+    // Words end at blanks only: a tab at the person's ends is trimmed.
+    const string_view t =
+        kit::is_space(person.front()) || kit::is_space(person.back())
+            ? trim(person)
+            : person;
+    if (t.empty() || is_role_word(t))
       return;
-    }
-    std::string joined;
-    for (std::size_t j = current; j < end; ++j) {
-      if (j > current)
-        joined += ' ';
-      joined += words[j];
-    }
-    copies.push_front(std::move(joined));
-    parts.push_back(copies.front());
+    if (t.data() == run.data() && t.size() == run.size())
+      parts.push_back({t, current, end - current});
+    else
+      add_listed_part(t, words, parts);
   };
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    const string_view w = words[k];
+  for (std::size_t k = first; k < last; ++k) {
+    const string_view w = words[k].text;
     const bool joiner = w == "and" || w == "&" || w == "And";
-    // Whether a person follows the joiner, up to the segment's end; asked
-    // only at a joiner, as it reads the rest of the segment again.
-    const auto person_after = [&words, &segment, k] {
-      const string_view after = k + 1 < words.size()
-                                    ? segment.substr(static_cast<std::size_t>(
-                                          words[k + 1].data() - segment.data()))
-                                    : string_view();
-      return words.size() - k - 1 >= 1 && words.size() - k - 1 <= 4 &&
-             !is_organisation(after) &&
-             (all_initials(after) ||
-              std::any_of(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                          words.end(),
-                          [](string_view x) { return is_initials(x); }) ||
-              (words.size() - k - 1 >= 2 && words.size() - k - 1 <= 3));
+    if (!joiner)
+      continue;
+    // Whether a person follows the joiner, up to the segment's end.
+    const auto person_after = [&words_from, &any_initials_from, last, k] {
+      const std::size_t count = last - k - 1;
+      return count >= 1 && count <= 4 &&
+             !names_organisation(words_from(k + 1)) &&
+             (all_initials(words_from(k + 1)) || any_initials_from(k + 1) ||
+              (count >= 2 && count <= 3));
     };
-    if (joiner && (k == 0 || (k > 0 && is_initials(words[k - 1])) ||
-                   (persons() && person_after()))) {
+    if (k == first || words[k - 1].initials || (persons() && person_after())) {
       add_current(k);
       current = k + 1;
     }
   }
-  add_current(words.size());
+  add_current(last);
+}
+
+// The bytes that the walk over an author part stops at: the blanks between
+// words, the commas between segments and the brackets that commas in them
+// do not part.
+enum author_byte : unsigned char {
+  in_word,
+  blank,
+  comma,
+  opening_bracket,
+  closing_bracket,
+};
+
+constexpr std::array<unsigned char, 256> author_bytes = [] {
+  std::array<unsigned char, 256> kinds{};
+  kinds[' '] = blank;
+  kinds[','] = comma;
+  kinds['('] = opening_bracket;
+  kinds['['] = opening_bracket;
+  kinds[')'] = closing_bracket;
+  kinds[']'] = closing_bracket;
+  return kinds;
+}();
+
+// The persons of the segments between the commas of p, as split_joined
+// appends them to segments: the segments and their words found in one walk
+// over p, cut where split_outside cuts and trimmed as it trims them.
+void split_segments(string_view p, std::vector<name_word>& words,
+                    std::vector<name_part>& segments,
+                    std::forward_list<std::string>& copies) {
+  int depth = 0;
+  std::size_t segment_start = 0;
+  std::size_t first = words.size();
+  // The blanks since the last word.
+  std::size_t blanks = 0;
+  const auto end_segment = [&](std::size_t at) {
+    blanks = 0;
+    string_view raw = p.substr(segment_start, at - segment_start);
+    while (!raw.empty() && raw.front() == ' ')
+      raw.remove_prefix(1);
+    while (!raw.empty() && raw.back() == ' ')
+      raw.remove_suffix(1);
+    // Words end at blanks only: a segment with a tab at its ends has its
+    // words listed again from the trimmed segment.
+    if (!raw.empty() &&
+        (kit::is_space(raw.front()) || kit::is_space(raw.back()))) {
+      words.resize(first);
+      list_name_words(trim(raw), words);
+    }
+    if (words.size() > first)
+      words[first].spaced = false;
+    split_joined(first, words, segments, copies);
+    segment_start = at + 1;
+    first = words.size();
+  };
+  const auto kind = [p](std::size_t i) {
+    return author_bytes[static_cast<unsigned char>(p[i])];
+  };
+  const auto parts = [p, &depth](std::size_t i) {
+    return depth == 0 &&
+           (i + 1 == p.size() || p[i + 1] == ' ' || is_upper(p[i + 1]));
+  };
+  std::size_t i = 0;
+  while (i < p.size()) {
+    if (kind(i) == blank) {
+      ++blanks;
+      ++i;
+      continue;
+    }
+    if (kind(i) == comma && parts(i)) {
+      end_segment(i);
+      ++i;
+      continue;
+    }
+    // A word, to the next blank or the comma that ends its segment; most of
+    // its bytes are none of these, and are passed over first.
+    const std::size_t start = i;
+    for (; i < p.size(); ++i) {
+      const unsigned char k = kind(i);
+      if (k == in_word)
+        continue;
+      if (k == blank || (k == comma && parts(i)))
+        break;
+      if (k == opening_bracket)
+        ++depth;
+      else if (k == closing_bracket && depth > 0)
+        --depth;
+    }
+    add_name_word(p.substr(start, i - start), blanks > 1, words);
+    blanks = 0;
+  }
+  end_segment(p.size());
 }
 
 // «Chapman, T.G.» of «Chapman T.G.», a surname followed by its initials,
@@ -1225,6 +1501,31 @@ std::string initials_last(string_view s, const view_list& words) {
   person += ", ";
   person += s.substr(offset(words[cut]));
   return person;
+}
+
+// «Surname, Given» of its two parts, built at its full length at once:
+// appended piece by piece, each piece costs a call of the library.
+std::string surname_and_given(string_view surname, string_view given) {
+  std::string person(surname.size() + 2 + given.size(), ',');
+  const auto at = person.begin() + static_cast<std::ptrdiff_t>(surname.size());
+  std::copy(surname.begin(), surname.end(), person.begin());
+  *(at + 1) = ' ';
+  std::copy(given.begin(), given.end(), at + 2);
+  return person;
+}
+
+// The same, whose words are listed with what the rules ask of them.
+std::string initials_last(string_view s, name_words words) {
+  std::size_t cut = words.size();
+  while (cut > 1 && words.first[cut - 1].initials)
+    --cut;
+  const auto offset = [s](string_view w) {
+    return static_cast<std::size_t>(w.data() - s.data());
+  };
+  const string_view surname = s.substr(
+      0, offset(words.first[cut - 1].text) + words.first[cut - 1].text.size());
+  const string_view given = s.substr(offset(words.first[cut].text));
+  return surname_and_given(surname, given);
 }
 
 // «Chapman, T.G.» of «Chapman T.G.»; any other name as it is.
@@ -1264,18 +1565,45 @@ view_list and_joined_persons(string_view p) {
 
 void read_authors(string_view part, std::vector<std::string>& originators) {
   originators.clear();
-  std::string text(part);
-  // Each of these words holds «al» or «and »: most author parts hold
-  // neither, and are not searched for them.
-  if (text.find("al") != std::string::npos) {
+  // Each of these words holds « al» or «and »: most author parts hold
+  // neither, and are read where they lie rather than copied. The copy keeps
+  // its room from one author part to the next.
+  static thread_local std::string text;
+  string_view read = part;
+  // All asked in one walk over the part's «a»s: a search of the library for
+  // each stops at every blank or every «a».
+  bool al = false;
+  bool and_other = false;
+  // Whether the part holds « and », without which it is not of the form of
+  // and_joined_persons.
+  bool and_between = false;
+  for (std::size_t i = part.find('a'); i != npos && i + 1 < part.size();
+       i = part.find('a', i + 1)) {
+    if (part[i + 1] == 'l' && i > 0 && part[i - 1] == ' ') {
+      al = true;
+    } else if (part.substr(i, 4) == "and ") {
+      and_between = and_between || (i > 0 && part[i - 1] == ' ');
+      and_other = and_other || (i + 4 < part.size() &&
+                                (part[i + 4] == 'C' || part[i + 4] == 'o'));
+    }
+  }
+  if (al) {
+    text.assign(part);
     for (const string_view drop : {"et al.", "& al.", "et al"})
       erase_all(text, drop);
+    read = text;
+    and_other = text.find("and ") != npos;
   }
-  if (text.find("and ") != std::string::npos) {
+  if (and_other) {
+    if (!al)
+      text.assign(part);
     for (const string_view drop : {"and Coauthors", "and others"})
       erase_all(text, drop);
+    read = text;
   }
-  string_view p = trim_chars(text, ",;&");
+  if (al || and_other)
+    and_between = read.find(" and ") != npos;
+  string_view p = trim_chars(read, ",;&");
   p = drop_sentence_stop(p);
 
   // Persons separated by semicolons: each «Surname, Given» or «Surname
@@ -1302,70 +1630,70 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   // «Surname, Given and Surname, Given»: with one comma in each person, the
   // persons are told apart by «and» alone, whatever their initials look
   // like («Di, NicolaL and Baroni, C»).
-  if (const view_list persons = and_joined_persons(p); !persons.empty()) {
+  if (const view_list persons =
+          and_between ? and_joined_persons(p) : view_list();
+      !persons.empty()) {
     for (const string_view person : persons)
       originators.emplace_back(person);
     return;
   }
 
   // The segments between commas, persons joined by «and» split apart, role
-  // words dropped.
-  view_list segments;
+  // words dropped. Kept from one author part to the next, so that their
+  // room is taken once.
+  static thread_local std::vector<name_word> words;
+  static thread_local std::vector<name_part> segments;
+  words.clear();
+  segments.clear();
   std::forward_list<std::string> copies;
-  for (const string_view segment : split_outside(p, ',')) {
-    view_list persons;
-    split_joined(segment, persons, copies);
-    for (const string_view s : persons) {
-      const string_view t = trim(s);
-      if (t.empty() || t == "ed." || t == "eds." || t == "editor" ||
-          t == "editors" || t == "(ed.)" || t == "(eds.)" || t == "Ed." ||
-          t == "Eds." || t == "(Eds.)" || t == "(Ed.)")
-        continue;
-      segments.push_back(t);
-    }
-  }
+  split_segments(p, words, segments, copies);
+  const auto words_of_segment = [](const name_part& segment) {
+    return name_words{words.data() + segment.first, segment.count};
+  };
   std::size_t k = 0;
   bool first = true;
   while (k < segments.size()) {
-    const string_view s = segments[k];
-    const view_list words = words_of(s);
+    const string_view s = segments[k].text;
+    const name_words s_words = words_of_segment(segments[k]);
     const bool has_next = k + 1 < segments.size();
-    const string_view next = has_next ? string_view(segments[k + 1]) : "";
+    const string_view next = has_next ? segments[k + 1].text : string_view();
+    const name_words next_words =
+        has_next ? words_of_segment(segments[k + 1]) : name_words();
     // Asked by each reading below, and the same for all of them.
-    const bool organisation = is_organisation(s);
-    std::string person;
-    if (words.size() >= 2 && is_initials(words.back()) &&
-        !is_initials(words.front()) && !organisation) {
-      // A comma in the segment's brackets leaves it as it stands.
-      person = s.find(',') == npos ? initials_last(s, words) : std::string(s);
+    const bool organisation = names_organisation(s_words);
+    // The person read from k on, returned rather than assigned so that it is
+    // built where it is kept; k moves past its segments.
+    const auto read_person = [&]() -> std::string {
+      if (s_words.size() >= 2 && s_words.back().initials &&
+          !s_words.front().initials && !organisation) {
+        ++k;
+        // A comma in the segment's brackets leaves it as it stands.
+        return s.find(',') == npos ? initials_last(s, s_words) : std::string(s);
+      }
+      if (has_next && !organisation &&
+          (s_words.size() == 1 || all_initials(next_words) ||
+           (first && is_given_names(next_words)) || s_words.front().particle ||
+           is_suffix(s_words.back().text)) &&
+          (all_initials(next_words) || is_given_names(next_words))) {
+        // «Surname, Given».
+        k += 2;
+        return surname_and_given(s, next);
+      }
       ++k;
-    } else if (has_next && !organisation &&
-               (words.size() == 1 || all_initials(next) ||
-                (first && is_given_names(next)) ||
-                word_in(words.front(), surname_particles) ||
-                is_suffix(words.back())) &&
-               (all_initials(next) || is_given_names(next))) {
-      // «Surname, Given».
-      person = std::string(s) + ", " + std::string(next);
-      k += 2;
-    } else if (!first && words.size() >= 2 && !organisation &&
-               std::all_of(words.begin(), words.end(), [](string_view w) {
-                 return is_capitalised(w) || is_initials(w) ||
-                        word_in(w, surname_particles);
-               })) {
-      person = inverted(s);
-      ++k;
-    } else {
-      person = std::string(s);
-      ++k;
-    }
+      if (!first && s_words.size() >= 2 && !organisation &&
+          std::all_of(s_words.begin(), s_words.end(), [](const name_word& w) {
+            return w.capitalised || w.initials || w.particle;
+          }))
+        return inverted(s);
+      return std::string(s);
+    };
+    std::string& person = originators.emplace_back(read_person());
     // «Jr.» or «III» stays with the person before it.
-    while (k < segments.size() && is_suffix(segments[k])) {
+    while (k < segments.size() && is_suffix(segments[k].text)) {
       person += ", ";
-      person += segments[k];
+      person += segments[k].text;
       ++k;
     }
-    originators.push_back(std::move(person));
     first = false;
   }
 }

@@ -49,6 +49,17 @@ TEST(ReadAnyStyle, AuthorForms) {
       {"Hill; A.B., 1987, Soils: Map 7", {"Hill, A.B."}},
       {"Hill, AnnaB and Rowe, C and Vale, DM, 1987, Soils: Map 7",
        {"Hill, AnnaB", "Rowe, C", "Vale, DM"}},
+      // Words dropped from the author part, and the double blanks that
+      // emptied brackets leave between a person's words.
+      {"Hill, A.B., and others, 1987, Soils: Map 7", {"Hill, A.B."}},
+      {"Hill, A.B., Rowe, C., and Coauthors, 1987, Soils: Map 7",
+       {"Hill, A.B.", "Rowe, C."}},
+      {"Hill, A.B., Rowe, C., et al. and others, 1987, Soils: Map 7",
+       {"Hill, A.B.", "Rowe, C."}},
+      {"Hill () A.B. and Rowe () C.D. and Vale, E., 1987, Soils: Map 7",
+       {"Hill, A.B.", "Rowe, C.D.", "Vale, E."}},
+      {"Hill, A.B., Soil () Survey Office, 1987, Soils: Map 7",
+       {"Hill, A.B.", "Soil Survey Office"}},
   };
   for (const authors_case& c : cases) {
     SCOPED_TRACE(c.reference);
