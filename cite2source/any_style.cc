@@ -858,12 +858,20 @@ bool may_begin_address(char c) {
   return address_first_bytes[static_cast<unsigned char>(c)];
 }
 
+// Whether text may hold an address or a DOI's label: each holds «://»,
+// «www.» or «10.». Most references hold none, and three searches of the
+// library tell so sooner than a look at every letter that may begin one.
+bool may_hold_address(string_view text) {
+  return text.find("://") != npos || text.find("www.") != npos ||
+         text.find("10.") != npos;
+}
+
 // Takes every address out of text and returns the last one, a bare DOI as
 // https://doi.org/10.…; empty when there is none.
 std::string take_addresses(cleaned& c) {
   std::string& text = c.text;
   std::vector<address> found = c.addresses;
-  std::size_t i = 0;
+  std::size_t i = may_hold_address(text) ? 0 : text.size();
   while (i < text.size()) {
     // Most bytes begin no address: passed over a run at a time.
     const string_view view = text;
