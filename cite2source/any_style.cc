@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <forward_list>
 #include <optional>
 #include <string>
@@ -663,7 +664,89 @@ constexpr std::array<bool, 256> plain_bytes = [] {
   return plain;
 }();
 
-bool is_plain(char c) { return plain_bytes[static_cast<unsigned char>(c)]; }
+// Eight bytes of text from p as one number, to look at them together.
+std::uint64_t eight_bytes(const char* p) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+
+// Whether s holds two blanks together. Eight places at a time: a byte of
+// the xor with blanks is zero where a blank stands, and the subtraction
+// borrows into the top bit of a byte only past a zero one.
+bool has_double_blank(string_view s) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t blanks = ones * ' ';
+  constexpr std::uint64_t tops = ones * 0x80U;
+  std::size_t at = 0;
+  for (; at + 9 <= s.size(); at += 8) {
+    const std::uint64_t apart = (eight_bytes(s.data() + at) ^ blanks) |
+                                (eight_bytes(s.data() + at + 1) ^ blanks);
+    if (((apart - ones) & ~apart & tops) != 0)
+      return true;
+  }
+  for (; at + 1 < s.size(); ++at) {
+    if (s[at] == ' ' && s[at + 1] == ' ')
+      return true;
+  }
+  return false;
+}
+
+// What clean may copy as it stands: plain bytes, and blanks too in a text
+// where no two stand together, as each blank inside a run then follows a
+// plain byte.
+constexpr std::array<bool, 256> single_blank_bytes = [] {
+  std::array<bool, 256> run = plain_bytes;
+  run[' '] = true;
+  return run;
+}();
+
+// Whether the «h», «H» or «w» at in[at] begins an address. Every address has
+// a «t» or «w» second, which most words beginning with these letters have
+// not: asked here, it spares them the call.
+bool address_at(string_view in, std::size_t at) {
+  if (at + 1 >= in.size())
+    return false;
+  const char second = in[at + 1];
+  return (second == 't' || second == 'T' || second == 'w') &&
+         is_address_start(in.substr(at));
+}
+
+// Where the run of text that clean copies as it stands, begun at in[from],
+// ends: plain bytes, a single blank after one, and an «h», «H» or «w» that
+// begins no address; single_blanks when the text holds no two blanks
+// together. Eight bytes are looked at together while all are in the run, as
+// most of a reference is.
+std::size_t plain_end(string_view in, std::size_t from, bool single_blanks) {
+  const std::array<bool, 256>& run =
+      single_blanks ? single_blank_bytes : plain_bytes;
+  const auto in_run = [&run](char c) {
+    return run[static_cast<unsigned char>(c)];
+  };
+  const char* const p = in.data();
+  const std::size_t n = in.size();
+  if (p[from] == ' ')
+    return from;
+  std::size_t at = from;
+  for (;;) {
+    while (at + 8 <= n &&
+           (in_run(p[at]) & in_run(p[at + 1]) & in_run(p[at + 2]) &
+            in_run(p[at + 3]) & in_run(p[at + 4]) & in_run(p[at + 5]) &
+            in_run(p[at + 6]) & in_run(p[at + 7])))
+      at += 8;
+    while (at < n && in_run(p[at]))
+      ++at;
+    if (at == n)
+      return at;
+    const char c = p[at];
+    const bool copied =
+        c == ' ' ? p[at - 1] != ' '
+                 : (c == 'h' || c == 'H' || c == 'w') && !address_at(in, at);
+    if (!copied)
+      return at;
+    ++at;
+  }
+}
 
 struct cleaned {
   std::string text;
@@ -681,6 +764,7 @@ void clean(string_view in, cleaned& out) {
        n = list_marker_length(in))
     in = trim(in.substr(n));
 
+  const bool single_blanks = !has_double_blank(in);
   std::size_t emphasis_start = npos;
   std::size_t i = 0;
   while (i < in.size()) {
@@ -688,13 +772,7 @@ void clean(string_view in, cleaned& out) {
     // «w» that begins no address is plain too, and so is a single blank
     // after a plain byte, which is copied as it stands where blanks are
     // collapsed.
-    std::size_t plain = i;
-    while (plain < in.size() &&
-           (is_plain(in[plain]) ||
-            (in[plain] == ' ' && plain > i && in[plain - 1] != ' ') ||
-            ((in[plain] == 'h' || in[plain] == 'H' || in[plain] == 'w') &&
-             !is_address_start(in.substr(plain)))))
-      ++plain;
+    const std::size_t plain = plain_end(in, i, single_blanks);
     if (plain > i) {
       out.text += in.substr(i, plain - i);
       i = plain;
