@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -1021,61 +1022,101 @@ constexpr std::array<string_view, 8> date_phrases = {
     "in press", "In press", "in preparation", "in prep.",
     "in prep",  "n.d.",     "unpublished",    "Unpublished"};
 
-bool find_date(string_view text, date_place& d) {
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    const bool after_boundary =
-        text[i - 1] == ' ' || text[i - 1] == '(' || text[i - 1] == ',';
-    if (!after_boundary)
-      continue;
-    std::size_t n = 0;
-    while (i + n < text.size() && kit::is_digit(text[i + n]))
-      ++n;
-    if (n == 4) {
-      int year = 0;
-      for (std::size_t k = i; k < i + 4; ++k)
-        year = year * 10 + (text[k] - '0');
-      std::size_t e = i + 4;
-      char letter = '\0';
-      if (e < text.size() && is_lower(text[e]) &&
-          (e + 1 == text.size() || !is_letter(text[e + 1]))) {
-        letter = text[e];
+bool is_date_boundary(char c) { return c == ' ' || c == '(' || c == ','; }
+
+// Whether a date may begin with c: a year's digit or a date word's letter.
+// Most words begin otherwise, and are passed over without a call.
+constexpr std::array<bool, 256> date_first_bytes = [] {
+  std::array<bool, 256> first{};
+  for (const char c : string_view("0123456789iInuU"))
+    first[static_cast<unsigned char>(c)] = true;
+  return first;
+}();
+
+// Whether a date begins at text[i], behind a blank, bracket or comma; d
+// says where when it does.
+bool date_at(string_view text, std::size_t i, date_place& d) {
+  std::size_t n = 0;
+  while (i + n < text.size() && kit::is_digit(text[i + n]))
+    ++n;
+  if (n == 4) {
+    int year = 0;
+    for (std::size_t k = i; k < i + 4; ++k)
+      year = year * 10 + (text[k] - '0');
+    std::size_t e = i + 4;
+    char letter = '\0';
+    if (e < text.size() && is_lower(text[e]) &&
+        (e + 1 == text.size() || !is_letter(text[e + 1]))) {
+      letter = text[e];
+      ++e;
+    }
+    const bool ends = e == text.size() || !kit::is_alpha(text[e]);
+    if (year >= 1500 && year <= 2099 && ends &&
+        (e == text.size() || text[e] != '-' || text[i - 1] == '(')) {
+      d.start = i;
+      d.date = std::string(text.substr(i, 4));
+      d.letter = letter;
+      if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
+        d.bracketed = true;
+        d.start = i - 1;
         ++e;
       }
-      const bool ends = e == text.size() || !kit::is_alpha(text[e]);
-      if (year >= 1500 && year <= 2099 && ends &&
-          (e == text.size() || text[e] != '-' || text[i - 1] == '(')) {
-        d.start = i;
-        d.date = std::string(text.substr(i, 4));
-        d.letter = letter;
-        if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
-          d.bracketed = true;
-          d.start = i - 1;
-          ++e;
-        }
-        d.end = e;
-        return true;
+      d.end = e;
+      return true;
+    }
+  }
+  const char first = text[i];
+  if (first != 'i' && first != 'I' && first != 'n' && first != 'u' &&
+      first != 'U')
+    return false;
+  for (const string_view phrase : date_phrases) {
+    if (starts_with(text.substr(i), phrase)) {
+      d.start = i;
+      d.date = phrase == "In press"      ? "in press"
+               : phrase == "Unpublished" ? "unpublished"
+                                         : std::string(phrase);
+      std::size_t e = i + phrase.size();
+      if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
+        d.bracketed = true;
+        d.start = i - 1;
+        ++e;
+      }
+      d.end = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first date of text behind a blank, an opening bracket or a comma.
+// Eight bytes are looked at together for these: the three are below «-»,
+// and a byte below it sets the top bit of its place in the subtraction,
+// as bytes above it do only behind one that is below.
+bool find_date(string_view text, date_place& d) {
+  const auto begins_date = [&](std::size_t boundary) {
+    const std::size_t i = boundary + 1;
+    return is_date_boundary(text[boundary]) && i < text.size() &&
+           date_first_bytes[static_cast<unsigned char>(text[i])] &&
+           date_at(text, i, d);
+  };
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t below = ones * '-';
+  constexpr std::uint64_t tops = ones * 0x80U;
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 8 <= text.size(); at += 8) {
+      const std::uint64_t bytes = eight_bytes(text.data() + at);
+      for (std::uint64_t low = (bytes - below) & ~bytes & tops; low != 0;
+           low &= low - 1) {
+        if (begins_date(at +
+                        static_cast<std::size_t>(std::countr_zero(low)) / 8))
+          return true;
       }
     }
-    const char first = text[i];
-    if (first != 'i' && first != 'I' && first != 'n' && first != 'u' &&
-        first != 'U')
-      continue;
-    for (const string_view phrase : date_phrases) {
-      if (starts_with(text.substr(i), phrase)) {
-        d.start = i;
-        d.date = phrase == "In press"      ? "in press"
-                 : phrase == "Unpublished" ? "unpublished"
-                                           : std::string(phrase);
-        std::size_t e = i + phrase.size();
-        if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
-          d.bracketed = true;
-          d.start = i - 1;
-          ++e;
-        }
-        d.end = e;
-        return true;
-      }
-    }
+  }
+  for (; at < text.size(); ++at) {
+    if (begins_date(at))
+      return true;
   }
   return false;
 }
