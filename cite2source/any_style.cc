@@ -937,12 +937,26 @@ bool may_begin_address(char c) {
   return address_first_bytes[static_cast<unsigned char>(c)];
 }
 
+// Whether text holds pattern, looked for by the byte of it that is rarest in
+// references, at rare in pattern: each of its places is a single search of
+// the library, where searching for the first byte of a pattern would stop
+// at many more.
+bool holds(string_view text, string_view pattern, std::size_t rare) {
+  for (std::size_t at = text.find(pattern[rare], rare); at != npos;
+       at = text.find(pattern[rare], at + 1)) {
+    if (at + pattern.size() - rare <= text.size() &&
+        std::equal(pattern.begin(), pattern.end(), text.begin() + (at - rare)))
+      return true;
+  }
+  return false;
+}
+
 // Whether text may hold an address or a DOI's label: each holds «://»,
 // «www.» or «10.». Most references hold none, and three searches of the
 // library tell so sooner than a look at every letter that may begin one.
 bool may_hold_address(string_view text) {
-  return text.find("://") != npos || text.find("www.") != npos ||
-         text.find("10.") != npos;
+  return holds(text, "://", 1) || holds(text, "www.", 0) ||
+         holds(text, "10.", 0);
 }
 
 // Takes every address out of text and returns the last one, a bare DOI as
