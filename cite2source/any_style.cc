@@ -2059,8 +2059,7 @@ std::size_t chapter_start(string_view rest) {
 void take_access_note(std::string& text, std::string& details) {
   // Every word below holds «ccessed» or «Retrieved», which few references
   // hold: one search each tells most references apart from the four.
-  if (text.find("ccessed") == std::string::npos &&
-      text.find("Retrieved") == std::string::npos)
+  if (!holds(text, "ccessed", 6) && !holds(text, "Retrieved", 0))
     return;
   for (const string_view word :
        {"date accessed", "accessed ", "Accessed ", "Retrieved "}) {
@@ -2507,6 +2506,17 @@ void clear(any_style_citation& c) {
   c.editors.clear();
 }
 
+// Removes every pair of brackets with nothing between them from text, each
+// found by its opening bracket and the byte after it.
+void erase_empty(std::string& text, char open, char close) {
+  for (std::size_t at = text.find(open); at != npos; at = text.find(open, at)) {
+    if (at + 1 < text.size() && text[at + 1] == close)
+      text.erase(at, 2);
+    else
+      ++at;
+  }
+}
+
 }  // namespace
 
 bool read_any_style(string_view reference, any_style_citation& c) {
@@ -2523,8 +2533,8 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   c.online_linkage = take_addresses(text);
   take_access_note(text.text, c.other_citation_details);
   // Brackets emptied by the address.
-  erase_all(text.text, "()");
-  erase_all(text.text, "[]");
+  erase_empty(text.text, '(', ')');
+  erase_empty(text.text, '[', ']');
   c.scale_denominator = scale_of(text.text);
   if (!c.scale_denominator.empty())
     cut_scale_part(text.text);
