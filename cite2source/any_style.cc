@@ -2084,8 +2084,9 @@ void take_access_note(std::string& text, std::string& details) {
   }
 }
 
-// The denominator of «scale 1:24,000» anywhere in text; empty when none.
-std::string scale_of(string_view text) {
+// Where «scale 1:24,000» stands in text (its «s»), the first with a
+// denominator; npos when none does.
+std::size_t scale_at(string_view text) {
   // Found by its colon, a rarer byte than its «c».
   for (std::size_t colon = text.find(':', 6); colon != npos;
        colon = text.find(':', colon + 1)) {
@@ -2094,26 +2095,35 @@ std::string scale_of(string_view text) {
       continue;
     if (at == 0 || (text[at - 1] != 's' && text[at - 1] != 'S'))
       continue;
-    std::string digits;
-    for (std::size_t i = at + 7; i < text.size(); ++i) {
-      if (kit::is_digit(text[i])) {
-        digits += text[i];
-      } else if (text[i] != ',' ||
-                 !(i + 1 < text.size() && kit::is_digit(text[i + 1]))) {
-        break;
-      }
-    }
-    if (!digits.empty())
-      return digits;
+    if (colon + 1 < text.size() &&
+        (kit::is_digit(text[colon + 1]) ||
+         (text[colon + 1] == ',' && colon + 2 < text.size() &&
+          kit::is_digit(text[colon + 2]))))
+      return at - 1;
   }
-  return {};
+  return npos;
+}
+
+// The denominator of the scale that scale_at found at text[at].
+std::string scale_of(string_view text, std::size_t at) {
+  std::string digits;
+  for (std::size_t i = at + 8; i < text.size(); ++i) {
+    if (kit::is_digit(text[i])) {
+      digits += text[i];
+    } else if (text[i] != ',' ||
+               !(i + 1 < text.size() && kit::is_digit(text[i + 1]))) {
+      break;
+    }
+  }
+  return digits;
 }
 
 // Cuts «, scale 1:24,000» from text where it stands as a part of its own:
 // the scale has its own field, and left in place it would run into the
-// issue. A scale inside a title's brackets is the title's.
-void cut_scale_part(std::string& text) {
-  for (std::size_t at = text.find(", scale 1:"); at != std::string::npos;
+// issue. A scale inside a title's brackets is the title's. from is where
+// scale_at found the first scale: none before it has a denominator.
+void cut_scale_part(std::string& text, std::size_t from) {
+  for (std::size_t at = text.find(", scale 1:", from); at != std::string::npos;
        at = text.find(", scale 1:", at + 1)) {
     std::size_t end = at + 10;
     while (end < text.size() && (kit::is_digit(text[end]) ||
@@ -2535,9 +2545,10 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   // Brackets emptied by the address.
   erase_empty(text.text, '(', ')');
   erase_empty(text.text, '[', ']');
-  c.scale_denominator = scale_of(text.text);
-  if (!c.scale_denominator.empty())
-    cut_scale_part(text.text);
+  if (const std::size_t scale = scale_at(text.text); scale != npos) {
+    c.scale_denominator = scale_of(text.text, scale);
+    cut_scale_part(text.text, scale < 2 ? 0 : scale - 2);
+  }
 
   date_place d;
   const string_view t = trim(text.text);
