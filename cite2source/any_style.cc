@@ -2057,9 +2057,22 @@ std::size_t chapter_start(string_view rest) {
 
 // Takes «accessed DATE» or «Retrieved DATE» out of text into details.
 void take_access_note(std::string& text, std::string& details) {
-  // Every word below holds «ccessed» or «Retrieved», which few references
-  // hold: one search each tells most references apart from the four.
-  if (!holds(text, "ccessed", 6) && !holds(text, "Retrieved", 0))
+  // Every word below ends in «ccessed» or «Retrieved», which few references
+  // hold: one search for their last byte, the rarer, tells most references
+  // apart from the four.
+  const auto ends_note_word = [&text](std::size_t at) {
+    const auto ends_with_word = [&](string_view word) {
+      return at + 1 >= word.size() &&
+             std::equal(word.begin(), word.end(),
+                        text.begin() +
+                            static_cast<std::ptrdiff_t>(at + 1 - word.size()));
+    };
+    return ends_with_word("ccessed") || ends_with_word("Retrieved");
+  };
+  std::size_t last = text.find('d');
+  while (last != std::string::npos && !ends_note_word(last))
+    last = text.find('d', last + 1);
+  if (last == std::string::npos)
     return;
   for (const string_view word :
        {"date accessed", "accessed ", "Accessed ", "Retrieved "}) {
