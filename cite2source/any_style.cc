@@ -721,8 +721,10 @@ bool address_at(string_view in, std::size_t at) {
 std::size_t plain_end(string_view in, std::size_t from, bool single_blanks) {
   const std::array<bool, 256>& run =
       single_blanks ? single_blank_bytes : plain_bytes;
+  // As a number, so that the bytes of a block are asked together, with no
+  // branch for each.
   const auto in_run = [&run](char c) {
-    return run[static_cast<unsigned char>(c)];
+    return static_cast<unsigned>(run[static_cast<unsigned char>(c)]);
   };
   const char* const p = in.data();
   const std::size_t n = in.size();
@@ -733,9 +735,9 @@ std::size_t plain_end(string_view in, std::size_t from, bool single_blanks) {
     while (at + 8 <= n &&
            (in_run(p[at]) & in_run(p[at + 1]) & in_run(p[at + 2]) &
             in_run(p[at + 3]) & in_run(p[at + 4]) & in_run(p[at + 5]) &
-            in_run(p[at + 6]) & in_run(p[at + 7])))
+            in_run(p[at + 6]) & in_run(p[at + 7])) != 0)
       at += 8;
-    while (at < n && in_run(p[at]))
+    while (at < n && in_run(p[at]) != 0)
       ++at;
     if (at == n)
       return at;
