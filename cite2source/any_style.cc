@@ -1081,9 +1081,16 @@ bool date_at(string_view text, std::size_t i, date_place& d) {
       return true;
     }
   }
+  // Each date word is known by its first bytes («in p», «n.d.», «unp»),
+  // which few words beginning with the same letter share.
+  const string_view rest = text.substr(i);
   const char first = text[i];
-  if (first != 'i' && first != 'I' && first != 'n' && first != 'u' &&
-      first != 'U')
+  const bool may_be_phrase =
+      first == 'i' || first == 'I'   ? starts_with(rest.substr(1), "n p")
+      : first == 'n'                 ? starts_with(rest, "n.d.")
+      : first == 'u' || first == 'U' ? starts_with(rest.substr(1), "np")
+                                     : false;
+  if (!may_be_phrase)
     return false;
   for (const string_view phrase : date_phrases) {
     if (starts_with(text.substr(i), phrase)) {
