@@ -2549,6 +2549,42 @@ void erase_empty(std::string& text, char open, char close) {
   }
 }
 
+// The text before the date without the blanks, commas, brackets and colons
+// at its ends, as trim_chars would leave it: the author part.
+string_view author_part(string_view s) {
+  const auto cut = [](char c) {
+    return c == ',' || c == '(' || c == ':' || kit::is_space(c);
+  };
+  while (!s.empty() && cut(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && cut(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Whether s holds a figure, eight bytes at a time: with the top bit of each
+// byte set aside, the subtraction from 127 + «9» + 1 keeps its top bit only
+// up to «9», the addition of 127 - «0» + 1 sets it only from «0» on, and no
+// byte borrows from or carries into the next.
+bool holds_figure(string_view s) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t lows = ones * 0x7FU;
+  constexpr std::uint64_t tops = ones * 0x80U;
+  std::size_t at = 0;
+  for (; at + 8 <= s.size(); at += 8) {
+    const std::uint64_t bytes = eight_bytes(s.data() + at);
+    const std::uint64_t low = bytes & lows;
+    if (((ones * (127 + '9' + 1) - low) & ~bytes &
+         (low + ones * (127 - '0' + 1)) & tops) != 0)
+      return true;
+  }
+  for (; at < s.size(); ++at) {
+    if (kit::is_digit(s[at]))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool read_any_style(string_view reference, any_style_citation& c) {
@@ -2578,10 +2614,10 @@ bool read_any_style(string_view reference, any_style_citation& c) {
       static_cast<std::size_t>(t.data() - text.text.data());
   if (!find_date(t, d))
     return false;
-  string_view authors = trim_chars(t.substr(0, d.start), ",(:");
+  string_view authors = author_part(t.substr(0, d.start));
   // Names hold no figures: an author part with some is an address or a
   // date the rules do not know.
-  if (authors.empty() || has_digit(authors))
+  if (authors.empty() || holds_figure(authors))
     return false;
   read_authors(authors, c.originators);
   if (c.originators.empty())
