@@ -961,9 +961,9 @@ bool may_hold_address(string_view text) {
          holds(text, "10.", 0);
 }
 
-// Takes every address out of text and returns the last one, a bare DOI as
-// https://doi.org/10.…; empty when there is none.
-std::string take_addresses(cleaned& c) {
+// Takes every address out of text and sets link to the last one, a bare DOI
+// as https://doi.org/10.…; leaves link as it is when there is none.
+void take_addresses(cleaned& c, std::string& link) {
   std::string& text = c.text;
   std::vector<address> found = c.addresses;
   std::size_t i = may_hold_address(text) ? 0 : text.size();
@@ -979,9 +979,9 @@ std::string take_addresses(cleaned& c) {
     std::size_t label = boundary ? doi_label_length(rest) : 0;
     if (is_address_start(rest) || label > 0) {
       const std::size_t n = label + address_length(rest.substr(label));
-      std::string link(rest.substr(label, n - label));
+      std::string target(rest.substr(label, n - label));
       if (label > 0)
-        link = "https://doi.org/" + link;
+        target = "https://doi.org/" + target;
       std::size_t end = i + n;
       // The brackets around the address go with it.
       if (i > 0 && text[i - 1] == '(' && end < text.size() &&
@@ -996,7 +996,7 @@ std::string take_addresses(cleaned& c) {
       while (at > 0 && at < text.size() && text[at - 1] == ' ' &&
              text[at] == ' ')
         text.erase(at, 1);
-      found.push_back({at, link});
+      found.push_back({at, target});
       // Later notes stood behind what was cut.
       for (address& a : c.addresses) {
         if (a.at > at)
@@ -1013,14 +1013,13 @@ std::string take_addresses(cleaned& c) {
     cut_address_label(text, at);
   }
   if (found.empty())
-    return {};
+    return;
   const auto last = std::max_element(
       found.begin(), found.end(),
       [](const address& a, const address& b) { return a.at <= b.at; });
-  std::string link = last->text;
+  link = last->text;
   if (starts_with(link, "10."))
     link = "https://doi.org/" + link;
-  return link;
 }
 
 // ---------------------------------------------------------------------------
@@ -2598,7 +2597,7 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   if (reference.size() > max_reference_size)
     return false;
   clean(reference, text);
-  c.online_linkage = take_addresses(text);
+  take_addresses(text, c.online_linkage);
   take_access_note(text.text, c.other_citation_details);
   // Brackets emptied by the address.
   erase_empty(text.text, '(', ')');
