@@ -633,6 +633,9 @@ void append_collapsed(string_view s, std::string& out) {
 
 // A leading list number or bullet: «12.», «[12]», «(12)», «- », «* », «#.».
 std::size_t list_marker_length(string_view s) {
+  // Most references begin with a name, which no marker does.
+  if (s.empty() || kit::is_alpha(s[0]))
+    return 0;
   std::size_t n = 0;
   if (starts_with(s, "- ") || starts_with(s, "* ") || starts_with(s, "#. "))
     return s[0] == '#' ? 3 : 2;
@@ -2125,9 +2128,9 @@ std::size_t scale_at(string_view text) {
   return npos;
 }
 
-// The denominator of the scale that scale_at found at text[at].
-std::string scale_of(string_view text, std::size_t at) {
-  std::string digits;
+// Appends to digits the denominator of the scale that scale_at found at
+// text[at].
+void scale_of(string_view text, std::size_t at, std::string& digits) {
   for (std::size_t i = at + 8; i < text.size(); ++i) {
     if (kit::is_digit(text[i])) {
       digits += text[i];
@@ -2136,7 +2139,6 @@ std::string scale_of(string_view text, std::size_t at) {
       break;
     }
   }
-  return digits;
 }
 
 // Cuts «, scale 1:24,000» from text where it stands as a part of its own:
@@ -2603,7 +2605,7 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   erase_empty(text.text, '(', ')');
   erase_empty(text.text, '[', ']');
   if (const std::size_t scale = scale_at(text.text); scale != npos) {
-    c.scale_denominator = scale_of(text.text, scale);
+    scale_of(text.text, scale, c.scale_denominator);
     cut_scale_part(text.text, scale < 2 ? 0 : scale - 2);
   }
 
