@@ -2115,7 +2115,8 @@ std::size_t scale_at(string_view text) {
   for (std::size_t colon = text.find(':', 6); colon != npos;
        colon = text.find(':', colon + 1)) {
     const std::size_t at = colon - 6;
-    if (text.compare(at, 6, "cale 1") != 0)
+    constexpr string_view cale = "cale 1";
+    if (!std::equal(cale.begin(), cale.end(), text.begin() + at))
       continue;
     if (at == 0 || (text[at - 1] != 's' && text[at - 1] != 'S'))
       continue;
