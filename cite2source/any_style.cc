@@ -1072,7 +1072,7 @@ bool date_at(string_view text, std::size_t i, date_place& d) {
     if (year >= 1500 && year <= 2099 && ends &&
         (e == text.size() || text[e] != '-' || text[i - 1] == '(')) {
       d.start = i;
-      d.date = std::string(text.substr(i, 4));
+      d.date.assign(text.data() + i, 4);
       d.letter = letter;
       if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
         d.bracketed = true;
