@@ -759,6 +759,10 @@ struct cleaned {
   std::vector<address> addresses;
   // Where emphasised spans began and ended in text.
   std::vector<std::pair<std::size_t, std::size_t>> emphasis;
+  // Whether clean only copied the reference and made its blanks one: it met
+  // no link, role, mark or address (it asks at every «h», «H» and «w»
+  // whether one begins there).
+  bool copied_only = false;
 };
 
 void clean(string_view in, cleaned& out) {
@@ -771,6 +775,7 @@ void clean(string_view in, cleaned& out) {
     in = trim(in.substr(n));
 
   const bool single_blanks = !has_double_blank(in);
+  out.copied_only = true;
   std::size_t emphasis_start = npos;
   std::size_t i = 0;
   while (i < in.size()) {
@@ -826,6 +831,7 @@ void clean(string_view in, cleaned& out) {
         }
         out.addresses.push_back({out.text.size(), std::string(target)});
         i += used;
+        out.copied_only = false;
         continue;
       }
     }
@@ -839,6 +845,7 @@ void clean(string_view in, cleaned& out) {
         if (kit::equal_ignore_case(rest.substr(1, r - 1), "doi"))
           out.text += "doi:";
         i += r + 2;
+        out.copied_only = false;
         continue;
       }
     }
@@ -848,6 +855,7 @@ void clean(string_view in, cleaned& out) {
       if (stop != npos) {
         out.text += rest.substr(1, stop - 1);
         i += stop + 1;
+        out.copied_only = false;
         continue;
       }
     }
@@ -859,6 +867,7 @@ void clean(string_view in, cleaned& out) {
         ++n;
       out.text += rest.substr(0, n);
       i += n;
+      out.copied_only = false;
       continue;
     }
     if (c == '*' || c == '`' ||
@@ -875,6 +884,7 @@ void clean(string_view in, cleaned& out) {
           ++i;
       }
       ++i;
+      out.copied_only = false;
       continue;
     }
     if (kit::is_space(c)) {
@@ -969,7 +979,11 @@ bool may_hold_address(string_view text) {
 void take_addresses(cleaned& c, std::string& link) {
   std::string& text = c.text;
   std::vector<address> found = c.addresses;
-  std::size_t i = may_hold_address(text) ? 0 : text.size();
+  // A text that clean only copied holds no address, as clean would have
+  // met it: only a DOI's label may be there.
+  const bool may_hold =
+      c.copied_only ? holds(text, "10.", 0) : may_hold_address(text);
+  std::size_t i = may_hold ? 0 : text.size();
   while (i < text.size()) {
     // Most bytes begin no address: passed over a run at a time.
     const string_view view = text;
