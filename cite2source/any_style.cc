@@ -657,13 +657,14 @@ std::size_t list_marker_length(string_view s) {
 }
 
 // Whether each byte is copied as it stands: no blank, and nothing that may
-// begin a link, a role, an address or a mark. A table, as it is asked for
-// every byte of every reference.
+// begin a link, a role, an address or a mark; nor an opening bracket, which
+// is noted (few references hold one). A table, as it is asked for every
+// byte of every reference.
 constexpr std::array<bool, 256> plain_bytes = [] {
   std::array<bool, 256> plain{};
   for (std::size_t c = 0; c < plain.size(); ++c)
     plain[c] = !kit::is_space(static_cast<unsigned char>(c));
-  for (const char c : string_view("[`:<hHw*_"))
+  for (const char c : string_view("[(`:<hHw*_"))
     plain[static_cast<unsigned char>(c)] = false;
   return plain;
 }();
@@ -763,6 +764,8 @@ struct cleaned {
   // no link, role, mark or address (it asks at every «h», «H» and «w»
   // whether one begins there).
   bool copied_only = false;
+  // Whether clean met an opening bracket outside what it did not copy.
+  bool opening_bracket = false;
 };
 
 void clean(string_view in, cleaned& out) {
@@ -776,6 +779,7 @@ void clean(string_view in, cleaned& out) {
 
   const bool single_blanks = !has_double_blank(in);
   out.copied_only = true;
+  out.opening_bracket = false;
   std::size_t emphasis_start = npos;
   std::size_t i = 0;
   while (i < in.size()) {
@@ -791,6 +795,8 @@ void clean(string_view in, cleaned& out) {
     }
     const string_view rest = in.substr(i);
     const char c = in[i];
+    if (c == '(' || c == '[')
+      out.opening_bracket = true;
     // A link in Markdown, [text](address), or reStructuredText,
     // `text <address>`_: the address is noted, the text kept unless it is
     // an address itself.
@@ -2614,11 +2620,16 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   if (reference.size() > max_reference_size)
     return false;
   clean(reference, text);
+  const std::size_t cleaned_size = text.text.size();
   take_addresses(text, c.online_linkage);
+  const bool address_cut = text.text.size() != cleaned_size;
   take_access_note(text.text, c.other_citation_details);
-  // Brackets emptied by the address.
-  erase_empty(text.text, '(', ')');
-  erase_empty(text.text, '[', ']');
+  // Brackets emptied by the address, or empty as the reference gives them:
+  // where clean only copied the text and met no bracket, there are none.
+  if (!text.copied_only || address_cut || text.opening_bracket) {
+    erase_empty(text.text, '(', ')');
+    erase_empty(text.text, '[', ']');
+  }
   if (const std::size_t scale = scale_at(text.text); scale != npos) {
     scale_of(text.text, scale, c.scale_denominator);
     cut_scale_part(text.text, scale < 2 ? 0 : scale - 2);
