@@ -980,15 +980,67 @@ bool may_hold_address(string_view text) {
          holds(text, "10.", 0);
 }
 
+// Whether the «d» at text[at] ends «ccessed» or «Retrieved», which every word
+// of an access note ends with.
+bool ends_note_word(string_view text, std::size_t at) {
+  const auto ends_with_word = [text, at](string_view word) {
+    return at + 1 >= word.size() &&
+           std::equal(word.begin(), word.end(),
+                      text.begin() + (at + 1 - word.size()));
+  };
+  return ends_with_word("ccessed") || ends_with_word("Retrieved");
+}
+
+// Whether text holds a word of an access note, found by its last byte.
+bool holds_note_word(string_view text) {
+  for (std::size_t at = text.find('d'); at != npos;
+       at = text.find('d', at + 1)) {
+    if (ends_note_word(text, at))
+      return true;
+  }
+  return false;
+}
+
+// What the «d»s of a text tell: whether one may begin a DOI's label («doi»
+// in any case), and whether one ends a word of an access note. Few
+// references hold either, and one search for each «d» answers both, where
+// a search for the «10.» of a DOI would stop at every year.
+struct d_words {
+  bool doi_label = false;
+  bool access_note = false;
+};
+
+d_words words_with_d(string_view text) {
+  const auto doi_at = [text](std::size_t at) {
+    return at + 3 <= text.size() &&
+           (text[at + 1] == 'o' || text[at + 1] == 'O') &&
+           (text[at + 2] == 'i' || text[at + 2] == 'I');
+  };
+  d_words found;
+  for (std::size_t at = text.find('d'); at != npos;
+       at = text.find('d', at + 1)) {
+    if (doi_at(at))
+      found.doi_label = true;
+    if (ends_note_word(text, at))
+      found.access_note = true;
+  }
+  for (std::size_t at = text.find('D'); !found.doi_label && at != npos;
+       at = text.find('D', at + 1)) {
+    if (doi_at(at))
+      found.doi_label = true;
+  }
+  return found;
+}
+
 // Takes every address out of text and sets link to the last one, a bare DOI
 // as https://doi.org/10.…; leaves link as it is when there is none.
-void take_addresses(cleaned& c, std::string& link) {
+void take_addresses(cleaned& c, bool may_hold_doi_label, std::string& link) {
   std::string& text = c.text;
   std::vector<address> found = c.addresses;
   // A text that clean only copied holds no address, as clean would have
   // met it: only a DOI's label may be there.
   const bool may_hold =
-      c.copied_only ? holds(text, "10.", 0) : may_hold_address(text);
+      c.copied_only ? may_hold_doi_label : may_hold_address(text);
   std::size_t i = may_hold ? 0 : text.size();
   while (i < text.size()) {
     // Most bytes begin no address: passed over a run at a time.
@@ -2086,24 +2138,10 @@ std::size_t chapter_start(string_view rest) {
   return npos;
 }
 
-// Takes «accessed DATE» or «Retrieved DATE» out of text into details.
-void take_access_note(std::string& text, std::string& details) {
-  // Every word below ends in «ccessed» or «Retrieved», which few references
-  // hold: one search for their last byte, the rarer, tells most references
-  // apart from the four.
-  const auto ends_note_word = [&text](std::size_t at) {
-    const auto ends_with_word = [&](string_view word) {
-      return at + 1 >= word.size() &&
-             std::equal(word.begin(), word.end(),
-                        text.begin() +
-                            static_cast<std::ptrdiff_t>(at + 1 - word.size()));
-    };
-    return ends_with_word("ccessed") || ends_with_word("Retrieved");
-  };
-  std::size_t last = text.find('d');
-  while (last != std::string::npos && !ends_note_word(last))
-    last = text.find('d', last + 1);
-  if (last == std::string::npos)
+// Takes «accessed DATE» or «Retrieved DATE» out of text into details;
+// nothing when may_hold says text holds no word of such a note.
+void take_access_note(std::string& text, std::string& details, bool may_hold) {
+  if (!may_hold)
     return;
   for (const string_view word :
        {"date accessed", "accessed ", "Accessed ", "Retrieved "}) {
@@ -2620,10 +2658,13 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   if (reference.size() > max_reference_size)
     return false;
   clean(reference, text);
+  const d_words with_d = words_with_d(text.text);
   const std::size_t cleaned_size = text.text.size();
-  take_addresses(text, c.online_linkage);
+  take_addresses(text, with_d.doi_label, c.online_linkage);
   const bool address_cut = text.text.size() != cleaned_size;
-  take_access_note(text.text, c.other_citation_details);
+  take_access_note(
+      text.text, c.other_citation_details,
+      address_cut ? holds_note_word(text.text) : with_d.access_note);
   // Brackets emptied by the address, or empty as the reference gives them:
   // where clean only copied the text and met no bracket, there are none.
   if (!text.copied_only || address_cut || text.opening_bracket) {
