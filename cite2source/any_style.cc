@@ -972,12 +972,11 @@ bool holds(string_view text, string_view pattern, std::size_t rare) {
   return false;
 }
 
-// Whether text may hold an address or a DOI's label: each holds «://»,
-// «www.» or «10.». Most references hold none, and three searches of the
-// library tell so sooner than a look at every letter that may begin one.
+// Whether text may hold an address: each holds «://» or «www.». Most
+// references hold neither, and two searches of the library tell so sooner
+// than a look at every letter that may begin one.
 bool may_hold_address(string_view text) {
-  return holds(text, "://", 1) || holds(text, "www.", 0) ||
-         holds(text, "10.", 0);
+  return holds(text, "://", 1) || holds(text, "www.", 0);
 }
 
 // Whether the «d» at text[at] ends «ccessed» or «Retrieved», which every word
@@ -1040,7 +1039,7 @@ void take_addresses(cleaned& c, bool may_hold_doi_label, std::string& link) {
   // A text that clean only copied holds no address, as clean would have
   // met it: only a DOI's label may be there.
   const bool may_hold =
-      c.copied_only ? may_hold_doi_label : may_hold_address(text);
+      may_hold_doi_label || (!c.copied_only && may_hold_address(text));
   std::size_t i = may_hold ? 0 : text.size();
   while (i < text.size()) {
     // Most bytes begin no address: passed over a run at a time.
