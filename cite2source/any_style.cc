@@ -1102,7 +1102,7 @@ void take_addresses(cleaned& c, bool may_hold_doi_label, std::string& link) {
 struct date_place {
   std::size_t start = npos;  // where the date (or its bracket) begins
   std::size_t end = 0;       // behind the date, its letter and bracket
-  std::string date;
+  string_view date;          // into the text, or a date word's own form
   char letter = '\0';
   bool bracketed = false;
 };
@@ -1143,7 +1143,7 @@ bool date_at(string_view text, std::size_t i, date_place& d) {
     if (year >= 1500 && year <= 2099 && ends &&
         (e == text.size() || text[e] != '-' || text[i - 1] == '(')) {
       d.start = i;
-      d.date.assign(text.data() + i, 4);
+      d.date = text.substr(i, 4);
       d.letter = letter;
       if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
         d.bracketed = true;
@@ -1168,9 +1168,9 @@ bool date_at(string_view text, std::size_t i, date_place& d) {
   for (const string_view phrase : date_phrases) {
     if (starts_with(text.substr(i), phrase)) {
       d.start = i;
-      d.date = phrase == "In press"      ? "in press"
-               : phrase == "Unpublished" ? "unpublished"
-                                         : std::string(phrase);
+      d.date = phrase == "In press"      ? string_view("in press")
+               : phrase == "Unpublished" ? string_view("unpublished")
+                                         : phrase;
       std::size_t e = i + phrase.size();
       if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
         d.bracketed = true;
