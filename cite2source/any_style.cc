@@ -764,7 +764,8 @@ struct cleaned {
   // no link, role, mark or address (it asks at every «h», «H» and «w»
   // whether one begins there).
   bool copied_only = false;
-  // Whether clean met an opening bracket outside what it did not copy.
+  // Whether clean met an opening bracket, which it copies byte by byte:
+  // in a text it only copied, it met every one.
   bool opening_bracket = false;
 };
 
@@ -958,10 +959,9 @@ bool may_begin_address(char c) {
   return address_first_bytes[static_cast<unsigned char>(c)];
 }
 
-// Whether text holds pattern, looked for by the byte of it that is rarest in
-// references, at rare in pattern: each of its places is a single search of
-// the library, where searching for the first byte of a pattern would stop
-// at many more.
+// Whether text holds pattern, found by pattern[rare], its byte that is
+// rarest in references: the library's search stops at few places of it,
+// where it would stop at many of the pattern's first byte.
 bool holds(string_view text, string_view pattern, std::size_t rare) {
   for (std::size_t at = text.find(pattern[rare], rare); at != npos;
        at = text.find(pattern[rare], at + 1)) {

@@ -296,7 +296,7 @@ TEST(ReadAnyStyle, OddTextsAreReadWithoutFault) {
 
 TEST(ReadAnyStyle, RefusesWhatNoRuleReadsWhole) {
   any_style_citation c;
-  // An author part with a figure, early in it or near its end.
+  // The last two: an author part with a figure, early in it or near its end.
   for (const char* reference :
        {"Some organisation name", "1999, Soils: Map 7", "Hill, A.B., 1999",
         "Hill, A.B., 1999, ", "", "Hill 2nd, A.B., 1999, Soils: Map 7",
