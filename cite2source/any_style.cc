@@ -683,11 +683,20 @@ bool has_double_blank(string_view s) {
   constexpr std::uint64_t ones = 0x0101010101010101U;
   constexpr std::uint64_t blanks = ones * ' ';
   constexpr std::uint64_t tops = ones * 0x80U;
+  const auto apart = [&s](std::size_t at) {
+    return (eight_bytes(s.data() + at) ^ blanks) |
+           (eight_bytes(s.data() + at + 1) ^ blanks);
+  };
+  const auto zero_bytes = [](std::uint64_t bytes) {
+    return (bytes - ones) & ~bytes & tops;
+  };
   std::size_t at = 0;
+  for (; at + 17 <= s.size(); at += 16) {
+    if ((zero_bytes(apart(at)) | zero_bytes(apart(at + 8))) != 0)
+      return true;
+  }
   for (; at + 9 <= s.size(); at += 8) {
-    const std::uint64_t apart = (eight_bytes(s.data() + at) ^ blanks) |
-                                (eight_bytes(s.data() + at + 1) ^ blanks);
-    if (((apart - ones) & ~apart & tops) != 0)
+    if (zero_bytes(apart(at)) != 0)
       return true;
   }
   for (; at + 1 < s.size(); ++at) {
