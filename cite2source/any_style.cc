@@ -676,9 +676,10 @@ std::uint64_t eight_bytes(const char* p) {
   return bytes;
 }
 
-// Whether s holds two blanks together. Eight places at a time: a byte of
-// the xor with blanks is zero where a blank stands, and the subtraction
-// borrows into the top bit of a byte only past a zero one.
+// Whether s holds two blanks together. Eight places to a number, two
+// numbers at a time: a byte of the xor with blanks is zero where a blank
+// stands, and the subtraction borrows into the top bit of a byte only past
+// a zero one.
 bool has_double_blank(string_view s) {
   constexpr std::uint64_t ones = 0x0101010101010101U;
   constexpr std::uint64_t blanks = ones * ' ';
@@ -2638,12 +2639,19 @@ bool holds_figure(string_view s) {
   constexpr std::uint64_t ones = 0x0101010101010101U;
   constexpr std::uint64_t lows = ones * 0x7FU;
   constexpr std::uint64_t tops = ones * 0x80U;
-  std::size_t at = 0;
-  for (; at + 8 <= s.size(); at += 8) {
+  const auto figures = [&s](std::size_t at) {
     const std::uint64_t bytes = eight_bytes(s.data() + at);
     const std::uint64_t low = bytes & lows;
-    if (((ones * (127 + '9' + 1) - low) & ~bytes &
-         (low + ones * (127 - '0' + 1)) & tops) != 0)
+    return (ones * (127 + '9' + 1) - low) & ~bytes &
+           (low + ones * (127 - '0' + 1)) & tops;
+  };
+  std::size_t at = 0;
+  for (; at + 16 <= s.size(); at += 16) {
+    if ((figures(at) | figures(at + 8)) != 0)
+      return true;
+  }
+  for (; at + 8 <= s.size(); at += 8) {
+    if (figures(at) != 0)
       return true;
   }
   for (; at < s.size(); ++at) {
