@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <forward_list>
 #include <optional>
 #include <string>
@@ -671,6 +673,9 @@ void append_collapsed(string_view s, std::string& out) {
 
 // A leading list number or bullet: «12.», «[12]», «(12)», «- », «* », «#.».
 std::size_t list_marker_length(string_view s) {
+  // Most references begin with a name, which no marker does.
+  if (s.empty() || kit::is_alpha(s[0]))
+    return 0;
   std::size_t n = 0;
   if (starts_with(s, "- ") || starts_with(s, "* ") || starts_with(s, "#. "))
     return s[0] == '#' ? 3 : 2;
@@ -692,24 +697,126 @@ std::size_t list_marker_length(string_view s) {
 }
 
 // Whether each byte is copied as it stands: no blank, and nothing that may
-// begin a link, a role, an address or a mark. A table, as it is asked for
-// every byte of every reference.
+// begin a link, a role, an address or a mark; nor an opening bracket, which
+// is noted (few references hold one). A table, as it is asked for every
+// byte of every reference.
 constexpr std::array<bool, 256> plain_bytes = [] {
   std::array<bool, 256> plain{};
   for (std::size_t c = 0; c < plain.size(); ++c)
     plain[c] = !kit::is_space(static_cast<unsigned char>(c));
-  for (const char c : string_view("[`:<hHw*_"))
+  for (const char c : string_view("[(`:<hHw*_"))
     plain[static_cast<unsigned char>(c)] = false;
   return plain;
 }();
 
-bool is_plain(char c) { return plain_bytes[static_cast<unsigned char>(c)]; }
+// Eight bytes of text from p as one number, to look at them together.
+std::uint64_t eight_bytes(const char* p) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+
+// Whether s holds two blanks together. Eight places to a number, two
+// numbers at a time: a byte of the xor with blanks is zero where a blank
+// stands, and the subtraction borrows into the top bit of a byte only past
+// a zero one.
+bool has_double_blank(string_view s) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t blanks = ones * ' ';
+  constexpr std::uint64_t tops = ones * 0x80U;
+  const auto apart = [&s](std::size_t at) {
+    return (eight_bytes(s.data() + at) ^ blanks) |
+           (eight_bytes(s.data() + at + 1) ^ blanks);
+  };
+  const auto zero_bytes = [](std::uint64_t bytes) {
+    return (bytes - ones) & ~bytes & tops;
+  };
+  std::size_t at = 0;
+  for (; at + 17 <= s.size(); at += 16) {
+    if ((zero_bytes(apart(at)) | zero_bytes(apart(at + 8))) != 0)
+      return true;
+  }
+  for (; at + 9 <= s.size(); at += 8) {
+    if (zero_bytes(apart(at)) != 0)
+      return true;
+  }
+  for (; at + 1 < s.size(); ++at) {
+    if (s[at] == ' ' && s[at + 1] == ' ')
+      return true;
+  }
+  return false;
+}
+
+// What clean may copy as it stands: plain bytes, and blanks too in a text
+// where no two stand together, as each blank inside a run then follows a
+// plain byte.
+constexpr std::array<bool, 256> single_blank_bytes = [] {
+  std::array<bool, 256> run = plain_bytes;
+  run[' '] = true;
+  return run;
+}();
+
+// Whether the «h», «H» or «w» at in[at] begins an address. Every address has
+// a «t» or «w» second, which most words beginning with these letters have
+// not: asked here, it spares them the call.
+bool address_at(string_view in, std::size_t at) {
+  if (at + 1 >= in.size())
+    return false;
+  const char second = in[at + 1];
+  return (second == 't' || second == 'T' || second == 'w') &&
+         is_address_start(in.substr(at));
+}
+
+// Where the run of text that clean copies as it stands, begun at in[from],
+// ends: plain bytes, a single blank after one, and an «h», «H» or «w» that
+// begins no address; single_blanks when the text holds no two blanks
+// together. Eight bytes are looked at together while all are in the run, as
+// most of a reference is.
+std::size_t plain_end(string_view in, std::size_t from, bool single_blanks) {
+  const std::array<bool, 256>& run =
+      single_blanks ? single_blank_bytes : plain_bytes;
+  // As a number, so that the bytes of a block are asked together, with no
+  // branch for each.
+  const auto in_run = [&run](char c) {
+    return static_cast<unsigned>(run[static_cast<unsigned char>(c)]);
+  };
+  const char* const p = in.data();
+  const std::size_t n = in.size();
+  if (p[from] == ' ')
+    return from;
+  std::size_t at = from;
+  for (;;) {
+    while (at + 8 <= n &&
+           (in_run(p[at]) & in_run(p[at + 1]) & in_run(p[at + 2]) &
+            in_run(p[at + 3]) & in_run(p[at + 4]) & in_run(p[at + 5]) &
+            in_run(p[at + 6]) & in_run(p[at + 7])) != 0)
+      at += 8;
+    while (at < n && in_run(p[at]) != 0)
+      ++at;
+    if (at == n)
+      return at;
+    const char c = p[at];
+    const bool copied =
+        c == ' ' ? p[at - 1] != ' '
+                 : (c == 'h' || c == 'H' || c == 'w') && !address_at(in, at);
+    if (!copied)
+      return at;
+    ++at;
+  }
+}
 
 struct cleaned {
   std::string text;
   std::vector<address> addresses;
   // Where emphasised spans began and ended in text.
   std::vector<std::pair<std::size_t, std::size_t>> emphasis;
+  // Whether clean only copied the reference and made its blanks one: it met
+  // no link, role, mark or address (it asks at every «h», «H» and «w»
+  // whether one begins there).
+  bool copied_only = false;
+  // Whether clean met an opening bracket, which it copies byte by byte:
+  // in a text it only copied, it met every one.
+  bool opening_bracket = false;
 };
 
 void clean(string_view in, cleaned& out) {
@@ -721,6 +828,9 @@ void clean(string_view in, cleaned& out) {
        n = list_marker_length(in))
     in = trim(in.substr(n));
 
+  const bool single_blanks = !has_double_blank(in);
+  out.copied_only = true;
+  out.opening_bracket = false;
   std::size_t emphasis_start = npos;
   std::size_t i = 0;
   while (i < in.size()) {
@@ -728,13 +838,7 @@ void clean(string_view in, cleaned& out) {
     // «w» that begins no address is plain too, and so is a single blank
     // after a plain byte, which is copied as it stands where blanks are
     // collapsed.
-    std::size_t plain = i;
-    while (plain < in.size() &&
-           (is_plain(in[plain]) ||
-            (in[plain] == ' ' && plain > i && in[plain - 1] != ' ') ||
-            ((in[plain] == 'h' || in[plain] == 'H' || in[plain] == 'w') &&
-             !is_address_start(in.substr(plain)))))
-      ++plain;
+    const std::size_t plain = plain_end(in, i, single_blanks);
     if (plain > i) {
       out.text += in.substr(i, plain - i);
       i = plain;
@@ -742,6 +846,8 @@ void clean(string_view in, cleaned& out) {
     }
     const string_view rest = in.substr(i);
     const char c = in[i];
+    if (c == '(' || c == '[')
+      out.opening_bracket = true;
     // A link in Markdown, [text](address), or reStructuredText,
     // `text <address>`_: the address is noted, the text kept unless it is
     // an address itself.
@@ -782,6 +888,7 @@ void clean(string_view in, cleaned& out) {
         }
         out.addresses.push_back({out.text.size(), std::string(target)});
         i += used;
+        out.copied_only = false;
         continue;
       }
     }
@@ -795,6 +902,7 @@ void clean(string_view in, cleaned& out) {
         if (kit::equal_ignore_case(rest.substr(1, r - 1), "doi"))
           out.text += "doi:";
         i += r + 2;
+        out.copied_only = false;
         continue;
       }
     }
@@ -804,6 +912,7 @@ void clean(string_view in, cleaned& out) {
       if (stop != npos) {
         out.text += rest.substr(1, stop - 1);
         i += stop + 1;
+        out.copied_only = false;
         continue;
       }
     }
@@ -815,6 +924,7 @@ void clean(string_view in, cleaned& out) {
         ++n;
       out.text += rest.substr(0, n);
       i += n;
+      out.copied_only = false;
       continue;
     }
     if (c == '*' || c == '`' ||
@@ -831,6 +941,7 @@ void clean(string_view in, cleaned& out) {
           ++i;
       }
       ++i;
+      out.copied_only = false;
       continue;
     }
     if (kit::is_space(c)) {
@@ -898,12 +1009,88 @@ bool may_begin_address(char c) {
   return address_first_bytes[static_cast<unsigned char>(c)];
 }
 
-// Takes every address out of text and returns the last one, a bare DOI as
-// https://doi.org/10.…; empty when there is none.
-std::string take_addresses(cleaned& c) {
+// Whether text holds pattern, found by pattern[rare], its byte that is
+// rarest in references: the library's search stops at few places of it,
+// where it would stop at many of the pattern's first byte.
+bool holds(string_view text, string_view pattern, std::size_t rare) {
+  for (std::size_t at = text.find(pattern[rare], rare); at != npos;
+       at = text.find(pattern[rare], at + 1)) {
+    if (at + pattern.size() - rare <= text.size() &&
+        std::equal(pattern.begin(), pattern.end(), text.begin() + (at - rare)))
+      return true;
+  }
+  return false;
+}
+
+// Whether text may hold an address: each holds «://» or «www.». Most
+// references hold neither, and two searches of the library tell so sooner
+// than a look at every letter that may begin one.
+bool may_hold_address(string_view text) {
+  return holds(text, "://", 1) || holds(text, "www.", 0);
+}
+
+// Whether the «d» at text[at] ends «ccessed» or «Retrieved», which every word
+// of an access note ends with.
+bool ends_note_word(string_view text, std::size_t at) {
+  const auto ends_with_word = [text, at](string_view word) {
+    return at + 1 >= word.size() &&
+           std::equal(word.begin(), word.end(),
+                      text.begin() + (at + 1 - word.size()));
+  };
+  return ends_with_word("ccessed") || ends_with_word("Retrieved");
+}
+
+// Whether text holds a word of an access note, found by its last byte.
+bool holds_note_word(string_view text) {
+  for (std::size_t at = text.find('d'); at != npos;
+       at = text.find('d', at + 1)) {
+    if (ends_note_word(text, at))
+      return true;
+  }
+  return false;
+}
+
+// What the «d»s of a text tell: whether one may begin a DOI's label («doi»
+// in any case), and whether one ends a word of an access note. Few
+// references hold either, and one search for each «d» answers both, where
+// a search for the «10.» of a DOI would stop at every year.
+struct d_words {
+  bool doi_label = false;
+  bool access_note = false;
+};
+
+d_words words_with_d(string_view text) {
+  const auto doi_at = [text](std::size_t at) {
+    return at + 3 <= text.size() &&
+           (text[at + 1] == 'o' || text[at + 1] == 'O') &&
+           (text[at + 2] == 'i' || text[at + 2] == 'I');
+  };
+  d_words found;
+  for (std::size_t at = text.find('d'); at != npos;
+       at = text.find('d', at + 1)) {
+    if (doi_at(at))
+      found.doi_label = true;
+    if (ends_note_word(text, at))
+      found.access_note = true;
+  }
+  for (std::size_t at = text.find('D'); !found.doi_label && at != npos;
+       at = text.find('D', at + 1)) {
+    if (doi_at(at))
+      found.doi_label = true;
+  }
+  return found;
+}
+
+// Takes every address out of text and sets link to the last one, a bare DOI
+// as https://doi.org/10.…; leaves link as it is when there is none.
+void take_addresses(cleaned& c, bool may_hold_doi_label, std::string& link) {
   std::string& text = c.text;
   std::vector<address> found = c.addresses;
-  std::size_t i = 0;
+  // A text that clean only copied holds no address, as clean would have
+  // met it: only a DOI's label may be there.
+  const bool may_hold =
+      may_hold_doi_label || (!c.copied_only && may_hold_address(text));
+  std::size_t i = may_hold ? 0 : text.size();
   while (i < text.size()) {
     // Most bytes begin no address: passed over a run at a time.
     const string_view view = text;
@@ -916,9 +1103,9 @@ std::string take_addresses(cleaned& c) {
     std::size_t label = boundary ? doi_label_length(rest) : 0;
     if (is_address_start(rest) || label > 0) {
       const std::size_t n = label + address_length(rest.substr(label));
-      std::string link(rest.substr(label, n - label));
+      std::string target(rest.substr(label, n - label));
       if (label > 0)
-        link = "https://doi.org/" + link;
+        target = "https://doi.org/" + target;
       std::size_t end = i + n;
       // The brackets around the address go with it.
       if (i > 0 && text[i - 1] == '(' && end < text.size() &&
@@ -933,7 +1120,7 @@ std::string take_addresses(cleaned& c) {
       while (at > 0 && at < text.size() && text[at - 1] == ' ' &&
              text[at] == ' ')
         text.erase(at, 1);
-      found.push_back({at, link});
+      found.push_back({at, target});
       // Later notes stood behind what was cut.
       for (address& a : c.addresses) {
         if (a.at > at)
@@ -950,14 +1137,13 @@ std::string take_addresses(cleaned& c) {
     cut_address_label(text, at);
   }
   if (found.empty())
-    return {};
+    return;
   const auto last = std::max_element(
       found.begin(), found.end(),
       [](const address& a, const address& b) { return a.at <= b.at; });
-  std::string link = last->text;
+  link = last->text;
   if (starts_with(link, "10."))
     link = "https://doi.org/" + link;
-  return link;
 }
 
 // ---------------------------------------------------------------------------
@@ -966,7 +1152,7 @@ std::string take_addresses(cleaned& c) {
 struct date_place {
   std::size_t start = npos;  // where the date (or its bracket) begins
   std::size_t end = 0;       // behind the date, its letter and bracket
-  std::string date;
+  string_view date;          // into the text, or a date word's own form
   char letter = '\0';
   bool bracketed = false;
 };
@@ -975,61 +1161,108 @@ constexpr std::array<string_view, 8> date_phrases = {
     "in press", "In press", "in preparation", "in prep.",
     "in prep",  "n.d.",     "unpublished",    "Unpublished"};
 
-bool find_date(string_view text, date_place& d) {
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    const bool after_boundary =
-        text[i - 1] == ' ' || text[i - 1] == '(' || text[i - 1] == ',';
-    if (!after_boundary)
-      continue;
-    std::size_t n = 0;
-    while (i + n < text.size() && kit::is_digit(text[i + n]))
-      ++n;
-    if (n == 4) {
-      int year = 0;
-      for (std::size_t k = i; k < i + 4; ++k)
-        year = year * 10 + (text[k] - '0');
-      std::size_t e = i + 4;
-      char letter = '\0';
-      if (e < text.size() && is_lower(text[e]) &&
-          (e + 1 == text.size() || !is_letter(text[e + 1]))) {
-        letter = text[e];
+bool is_date_boundary(char c) { return c == ' ' || c == '(' || c == ','; }
+
+// Whether a date may begin with c: a year's digit or a date word's letter.
+// Most words begin otherwise, and are passed over without a call.
+constexpr std::array<bool, 256> date_first_bytes = [] {
+  std::array<bool, 256> first{};
+  for (const char c : string_view("0123456789iInuU"))
+    first[static_cast<unsigned char>(c)] = true;
+  return first;
+}();
+
+// Whether a date begins at text[i], behind a blank, bracket or comma; d
+// says where when it does.
+bool date_at(string_view text, std::size_t i, date_place& d) {
+  std::size_t n = 0;
+  while (i + n < text.size() && kit::is_digit(text[i + n]))
+    ++n;
+  if (n == 4) {
+    int year = 0;
+    for (std::size_t k = i; k < i + 4; ++k)
+      year = year * 10 + (text[k] - '0');
+    std::size_t e = i + 4;
+    char letter = '\0';
+    if (e < text.size() && is_lower(text[e]) &&
+        (e + 1 == text.size() || !is_letter(text[e + 1]))) {
+      letter = text[e];
+      ++e;
+    }
+    const bool ends = e == text.size() || !kit::is_alpha(text[e]);
+    if (year >= 1500 && year <= 2099 && ends &&
+        (e == text.size() || text[e] != '-' || text[i - 1] == '(')) {
+      d.start = i;
+      d.date = text.substr(i, 4);
+      d.letter = letter;
+      if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
+        d.bracketed = true;
+        d.start = i - 1;
         ++e;
       }
-      const bool ends = e == text.size() || !kit::is_alpha(text[e]);
-      if (year >= 1500 && year <= 2099 && ends &&
-          (e == text.size() || text[e] != '-' || text[i - 1] == '(')) {
-        d.start = i;
-        d.date = std::string(text.substr(i, 4));
-        d.letter = letter;
-        if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
-          d.bracketed = true;
-          d.start = i - 1;
-          ++e;
-        }
-        d.end = e;
-        return true;
+      d.end = e;
+      return true;
+    }
+  }
+  // Each date word is known by its first bytes («in p», «n.d.», «unp»),
+  // which few words beginning with the same letter share.
+  const string_view rest = text.substr(i);
+  const char first = text[i];
+  const bool may_be_phrase =
+      first == 'i' || first == 'I'   ? starts_with(rest.substr(1), "n p")
+      : first == 'n'                 ? starts_with(rest, "n.d.")
+      : first == 'u' || first == 'U' ? starts_with(rest.substr(1), "np")
+                                     : false;
+  if (!may_be_phrase)
+    return false;
+  for (const string_view phrase : date_phrases) {
+    if (starts_with(text.substr(i), phrase)) {
+      d.start = i;
+      d.date = phrase == "In press"      ? string_view("in press")
+               : phrase == "Unpublished" ? string_view("unpublished")
+                                         : phrase;
+      std::size_t e = i + phrase.size();
+      if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
+        d.bracketed = true;
+        d.start = i - 1;
+        ++e;
+      }
+      d.end = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first date of text behind a blank, an opening bracket or a comma.
+// Eight bytes are looked at together for these: the three are below «-»,
+// and a byte below it sets the top bit of its place in the subtraction,
+// as bytes above it do only behind one that is below.
+bool find_date(string_view text, date_place& d) {
+  const auto begins_date = [&](std::size_t boundary) {
+    const std::size_t i = boundary + 1;
+    return is_date_boundary(text[boundary]) && i < text.size() &&
+           date_first_bytes[static_cast<unsigned char>(text[i])] &&
+           date_at(text, i, d);
+  };
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t below = ones * '-';
+  constexpr std::uint64_t tops = ones * 0x80U;
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 8 <= text.size(); at += 8) {
+      const std::uint64_t bytes = eight_bytes(text.data() + at);
+      for (std::uint64_t low = (bytes - below) & ~bytes & tops; low != 0;
+           low &= low - 1) {
+        if (begins_date(at +
+                        static_cast<std::size_t>(std::countr_zero(low)) / 8))
+          return true;
       }
     }
-    const char first = text[i];
-    if (first != 'i' && first != 'I' && first != 'n' && first != 'u' &&
-        first != 'U')
-      continue;
-    for (const string_view phrase : date_phrases) {
-      if (starts_with(text.substr(i), phrase)) {
-        d.start = i;
-        d.date = phrase == "In press"      ? "in press"
-                 : phrase == "Unpublished" ? "unpublished"
-                                           : std::string(phrase);
-        std::size_t e = i + phrase.size();
-        if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
-          d.bracketed = true;
-          d.start = i - 1;
-          ++e;
-        }
-        d.end = e;
-        return true;
-      }
-    }
+  }
+  for (; at < text.size(); ++at) {
+    if (begins_date(at))
+      return true;
   }
   return false;
 }
@@ -2335,12 +2568,10 @@ std::size_t chapter_start(string_view rest) {
   return npos;
 }
 
-// Takes «accessed DATE» or «Retrieved DATE» out of text into details.
-void take_access_note(std::string& text, std::string& details) {
-  // Every word below holds «ccessed» or «Retrieved», which few references
-  // hold: one search each tells most references apart from the four.
-  if (text.find("ccessed") == std::string::npos &&
-      text.find("Retrieved") == std::string::npos)
+// Takes «accessed DATE» or «Retrieved DATE» out of text into details;
+// nothing when may_hold says text holds no word of such a note.
+void take_access_note(std::string& text, std::string& details, bool may_hold) {
+  if (!may_hold)
     return;
   for (const string_view word :
        {"date accessed", "accessed ", "Accessed ", "Retrieved "}) {
@@ -2365,36 +2596,46 @@ void take_access_note(std::string& text, std::string& details) {
   }
 }
 
-// The denominator of «scale 1:24,000» anywhere in text; empty when none.
-std::string scale_of(string_view text) {
+// Where «scale 1:24,000» stands in text (its «s»), the first with a
+// denominator; npos when none does.
+std::size_t scale_at(string_view text) {
   // Found by its colon, a rarer byte than its «c».
   for (std::size_t colon = text.find(':', 6); colon != npos;
        colon = text.find(':', colon + 1)) {
     const std::size_t at = colon - 6;
-    if (text.compare(at, 6, "cale 1") != 0)
+    constexpr string_view cale = "cale 1";
+    if (!std::equal(cale.begin(), cale.end(), text.begin() + at))
       continue;
     if (at == 0 || (text[at - 1] != 's' && text[at - 1] != 'S'))
       continue;
-    std::string digits;
-    for (std::size_t i = at + 7; i < text.size(); ++i) {
-      if (kit::is_digit(text[i])) {
-        digits += text[i];
-      } else if (text[i] != ',' ||
-                 !(i + 1 < text.size() && kit::is_digit(text[i + 1]))) {
-        break;
-      }
-    }
-    if (!digits.empty())
-      return digits;
+    if (colon + 1 < text.size() &&
+        (kit::is_digit(text[colon + 1]) ||
+         (text[colon + 1] == ',' && colon + 2 < text.size() &&
+          kit::is_digit(text[colon + 2]))))
+      return at - 1;
   }
-  return {};
+  return npos;
+}
+
+// Appends to digits the denominator of the scale that scale_at found at
+// text[at].
+void scale_of(string_view text, std::size_t at, std::string& digits) {
+  for (std::size_t i = at + 8; i < text.size(); ++i) {
+    if (kit::is_digit(text[i])) {
+      digits += text[i];
+    } else if (text[i] != ',' ||
+               !(i + 1 < text.size() && kit::is_digit(text[i + 1]))) {
+      break;
+    }
+  }
 }
 
 // Cuts «, scale 1:24,000» from text where it stands as a part of its own:
 // the scale has its own field, and left in place it would run into the
-// issue. A scale inside a title's brackets is the title's.
-void cut_scale_part(std::string& text) {
-  for (std::size_t at = text.find(", scale 1:"); at != std::string::npos;
+// issue. A scale inside a title's brackets is the title's. from is where
+// scale_at found the first scale: none before it has a denominator.
+void cut_scale_part(std::string& text, std::size_t from) {
+  for (std::size_t at = text.find(", scale 1:", from); at != std::string::npos;
        at = text.find(", scale 1:", at + 1)) {
     std::size_t end = at + 10;
     while (end < text.size() && (kit::is_digit(text[end]) ||
@@ -2791,6 +3032,60 @@ void clear(any_style_citation& c) {
   c.editors.clear();
 }
 
+// Removes every pair of brackets with nothing between them from text, each
+// found by its opening bracket and the byte after it.
+void erase_empty(std::string& text, char open, char close) {
+  for (std::size_t at = text.find(open); at != npos; at = text.find(open, at)) {
+    if (at + 1 < text.size() && text[at + 1] == close)
+      text.erase(at, 2);
+    else
+      ++at;
+  }
+}
+
+// The text before the date without the blanks, commas, brackets and colons
+// at its ends, as trim_chars would leave it: the author part.
+string_view author_part(string_view s) {
+  const auto cut = [](char c) {
+    return c == ',' || c == '(' || c == ':' || kit::is_space(c);
+  };
+  while (!s.empty() && cut(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && cut(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Whether s holds a figure, eight bytes at a time: with the top bit of each
+// byte set aside, the subtraction from 127 + «9» + 1 keeps its top bit only
+// up to «9», the addition of 127 - «0» + 1 sets it only from «0» on, and no
+// byte borrows from or carries into the next.
+bool holds_figure(string_view s) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t lows = ones * 0x7FU;
+  constexpr std::uint64_t tops = ones * 0x80U;
+  const auto figures = [&s](std::size_t at) {
+    const std::uint64_t bytes = eight_bytes(s.data() + at);
+    const std::uint64_t low = bytes & lows;
+    return (ones * (127 + '9' + 1) - low) & ~bytes &
+           (low + ones * (127 - '0' + 1)) & tops;
+  };
+  std::size_t at = 0;
+  for (; at + 16 <= s.size(); at += 16) {
+    if ((figures(at) | figures(at + 8)) != 0)
+      return true;
+  }
+  for (; at + 8 <= s.size(); at += 8) {
+    if (figures(at) != 0)
+      return true;
+  }
+  for (; at < s.size(); ++at) {
+    if (kit::is_digit(s[at]))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool read_any_style(string_view reference, any_style_citation& c) {
@@ -2804,14 +3099,23 @@ bool read_any_style(string_view reference, any_style_citation& c) {
   if (reference.size() > max_reference_size)
     return false;
   clean(reference, text);
-  c.online_linkage = take_addresses(text);
-  take_access_note(text.text, c.other_citation_details);
-  // Brackets emptied by the address.
-  erase_all(text.text, "()");
-  erase_all(text.text, "[]");
-  c.scale_denominator = scale_of(text.text);
-  if (!c.scale_denominator.empty())
-    cut_scale_part(text.text);
+  const d_words with_d = words_with_d(text.text);
+  const std::size_t cleaned_size = text.text.size();
+  take_addresses(text, with_d.doi_label, c.online_linkage);
+  const bool address_cut = text.text.size() != cleaned_size;
+  take_access_note(
+      text.text, c.other_citation_details,
+      address_cut ? holds_note_word(text.text) : with_d.access_note);
+  // Brackets emptied by the address, or empty as the reference gives them:
+  // where clean only copied the text and met no bracket, there are none.
+  if (!text.copied_only || address_cut || text.opening_bracket) {
+    erase_empty(text.text, '(', ')');
+    erase_empty(text.text, '[', ']');
+  }
+  if (const std::size_t scale = scale_at(text.text); scale != npos) {
+    scale_of(text.text, scale, c.scale_denominator);
+    cut_scale_part(text.text, scale < 2 ? 0 : scale - 2);
+  }
 
   date_place d;
   const string_view t = trim(text.text);
@@ -2819,10 +3123,10 @@ bool read_any_style(string_view reference, any_style_citation& c) {
       static_cast<std::size_t>(t.data() - text.text.data());
   if (!find_date(t, d))
     return false;
-  string_view authors = trim_chars(t.substr(0, d.start), ",(:");
+  string_view authors = author_part(t.substr(0, d.start));
   // Names hold no figures: an author part with some is an address or a
   // date the rules do not know.
-  if (authors.empty() || has_digit(authors))
+  if (authors.empty() || holds_figure(authors))
     return false;
   read_authors(authors, c.originators);
   if (c.originators.empty())

@@ -143,6 +143,50 @@ TEST(ReadAnyStyle, CleanUp) {
   EXPECT_EQ(marked.series_name, "Map");
 }
 
+struct cut_case {
+  const char* reference;
+  const char* title;
+  const char* series;
+  const char* issue;
+  const char* scale;
+  const char* details;
+  const char* link;
+};
+
+// What the reader takes out of the text before the rules read it (blanks
+// made one, empty brackets, the scale, an access note, a DOI), in texts
+// with no marks, links or addresses for the clean-up to meet.
+TEST(ReadAnyStyle, TextTakenOutBeforeTheRules) {
+  const cut_case cases[] = {
+      {"Hill,  A.B.,\t1999,  Soils  of\n Alaska:  Map   7", "Soils of Alaska",
+       "Map", "7", "", "", ""},
+      {"Hill, A.B., 1999, Soils (): Map 7", "Soils", "Map", "7", "", "", ""},
+      {"Hill, A.B., 1999, Soils []: Map 7", "Soils", "Map", "7", "", "", ""},
+      {"Hill, A.B., 1999, Soils: Map 7, scale 1:24,000.", "Soils", "Map", "7",
+       "24000", "", ""},
+      {"Hill, A.B., 1999, Soils at scale 1:x: Map 7, scale 1:24,000.",
+       "Soils at scale 1:x", "Map", "7", "24000", "", ""},
+      {"Hill, A.B., 1999, Soils: Map 7, accessed June 1, 2020.", "Soils", "Map",
+       "7", "", "accessed June 1, 2020", ""},
+      {"Hill, A.B., 1999, Soils: Map 7. Retrieved June 1, 2020", "Soils", "Map",
+       "7", "", "Retrieved June 1, 2020", ""},
+      {"Hill, A.B., 1999, Soils: Map 7, doi:\t10.3133/sim3400", "Soils", "Map",
+       "7", "", "", "https://doi.org/10.3133/sim3400"},
+  };
+  for (const cut_case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const any_style_citation citation = read(c.reference);
+    EXPECT_EQ(citation.originators, std::vector<std::string>{"Hill, A.B."});
+    EXPECT_EQ(citation.date, "1999");
+    EXPECT_EQ(citation.title, c.title);
+    EXPECT_EQ(citation.series_name, c.series);
+    EXPECT_EQ(citation.issue_identification, c.issue);
+    EXPECT_EQ(citation.scale_denominator, c.scale);
+    EXPECT_EQ(citation.other_citation_details, c.details);
+    EXPECT_EQ(citation.online_linkage, c.link);
+  }
+}
+
 TEST(ReadAnyStyle, TitleEnds) {
   // The last colon before a series when the title holds colons; the full
   // stop before an APA journal; the closing quote; the comma of AGU.
@@ -263,8 +307,11 @@ TEST(ReadAnyStyle, OddTextsAreReadWithoutFault) {
 
 TEST(ReadAnyStyle, RefusesWhatNoRuleReadsWhole) {
   any_style_citation c;
-  for (const char* reference : {"Some organisation name", "1999, Soils: Map 7",
-                                "Hill, A.B., 1999", "Hill, A.B., 1999, ", ""}) {
+  // The last two: an author part with a figure, early in it or near its end.
+  for (const char* reference :
+       {"Some organisation name", "1999, Soils: Map 7", "Hill, A.B., 1999",
+        "Hill, A.B., 1999, ", "", "Hill 2nd, A.B., 1999, Soils: Map 7",
+        "Hill, A.B., and Rowe, C.2, 1999, Soils: Map 7"}) {
     SCOPED_TRACE(reference);
     EXPECT_FALSE(read_any_style(reference, c));
   }
