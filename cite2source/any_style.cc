@@ -747,13 +747,25 @@ bool has_double_blank(string_view s) {
   return false;
 }
 
-// What clean may copy as it stands: plain bytes, and blanks too in a text
-// where no two stand together, as each blank inside a run then follows a
-// plain byte.
-constexpr std::array<bool, 256> single_blank_bytes = [] {
-  std::array<bool, 256> run = plain_bytes;
-  run[' '] = true;
-  return run;
+// What clean may copy as it stands, by what the whole text holds: plain
+// bytes always; blanks too where no two stand together, as each blank
+// inside a run then follows a plain byte; «h» and «H» too where no «/»
+// stands, which every address beginning with them holds. Indexed by
+// single_blanks | no_slash.
+constexpr unsigned single_blanks = 1;
+constexpr unsigned no_slash = 2;
+constexpr std::array<std::array<bool, 256>, 4> run_bytes = [] {
+  std::array<std::array<bool, 256>, 4> runs{};
+  for (unsigned kind = 0; kind < runs.size(); ++kind) {
+    runs[kind] = plain_bytes;
+    if ((kind & single_blanks) != 0)
+      runs[kind][' '] = true;
+    if ((kind & no_slash) != 0) {
+      runs[kind]['h'] = true;
+      runs[kind]['H'] = true;
+    }
+  }
+  return runs;
 }();
 
 // Whether the «h», «H» or «w» at in[at] begins an address. Every address has
@@ -769,12 +781,11 @@ bool address_at(string_view in, std::size_t at) {
 
 // Where the run of text that clean copies as it stands, begun at in[from],
 // ends: plain bytes, a single blank after one, and an «h», «H» or «w» that
-// begins no address; single_blanks when the text holds no two blanks
-// together. Eight bytes are looked at together while all are in the run, as
-// most of a reference is.
-std::size_t plain_end(string_view in, std::size_t from, bool single_blanks) {
-  const std::array<bool, 256>& run =
-      single_blanks ? single_blank_bytes : plain_bytes;
+// begins no address; kind (of run_bytes) tells which of these the table
+// answers for. Eight bytes are looked at together while all are in the
+// run, as most of a reference is.
+std::size_t plain_end(string_view in, std::size_t from, unsigned kind) {
+  const std::array<bool, 256>& run = run_bytes[kind];
   // As a number, so that the bytes of a block are asked together, with no
   // branch for each.
   const auto in_run = [&run](char c) {
@@ -811,8 +822,8 @@ struct cleaned {
   // Where emphasised spans began and ended in text.
   std::vector<std::pair<std::size_t, std::size_t>> emphasis;
   // Whether clean only copied the reference and made its blanks one: it met
-  // no link, role, mark or address (it asks at every «h», «H» and «w»
-  // whether one begins there).
+  // no link, role, mark or address (it asks at every «w», and at every «h»
+  // and «H» of a text with a «/», whether one begins there).
   bool copied_only = false;
   // Whether clean met an opening bracket, which it copies byte by byte:
   // in a text it only copied, it met every one.
@@ -828,7 +839,8 @@ void clean(string_view in, cleaned& out) {
        n = list_marker_length(in))
     in = trim(in.substr(n));
 
-  const bool single_blanks = !has_double_blank(in);
+  const unsigned kind = (has_double_blank(in) ? 0 : single_blanks) |
+                        (in.find('/') == npos ? no_slash : 0);
   out.copied_only = true;
   out.opening_bracket = false;
   std::size_t emphasis_start = npos;
@@ -838,7 +850,7 @@ void clean(string_view in, cleaned& out) {
     // «w» that begins no address is plain too, and so is a single blank
     // after a plain byte, which is copied as it stands where blanks are
     // collapsed.
-    const std::size_t plain = plain_end(in, i, single_blanks);
+    const std::size_t plain = plain_end(in, i, kind);
     if (plain > i) {
       out.text += in.substr(i, plain - i);
       i = plain;
