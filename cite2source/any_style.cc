@@ -42,6 +42,34 @@ string_view trim(string_view s) {
   return s;
 }
 
+// A set of bytes that rules ask of many bytes of every reference: a table
+// answers at once where a chain of comparisons would not.
+class byte_set {
+ public:
+  constexpr explicit byte_set(string_view bytes) {
+    for (const char c : bytes)
+      add(c);
+  }
+
+  constexpr void add(char c) { in_[static_cast<unsigned char>(c)] = true; }
+
+  // The set with the bytes for which also holds.
+  template <typename Predicate>
+  constexpr byte_set with(Predicate also) const {
+    byte_set both = *this;
+    for (std::size_t c = 0; c < both.in_.size(); ++c)
+      both.in_[c] = both.in_[c] || also(static_cast<unsigned char>(c));
+    return both;
+  }
+
+  constexpr bool has(char c) const {
+    return in_[static_cast<unsigned char>(c)];
+  }
+
+ private:
+  std::array<bool, 256> in_{};
+};
+
 // Whether c is one of the few characters of chars: a plain loop, as the
 // library's search costs more than the handful of comparisons.
 bool is_one_of(char c, string_view chars) {
@@ -233,21 +261,14 @@ std::size_t word_count(string_view s) {
 
 // The bytes that next_outside stops at whatever the separator: brackets and
 // the commas and semicolons that most parts are cut at.
-constexpr std::array<bool, 256> bracket_or_separator = [] {
-  std::array<bool, 256> stops{};
-  for (const char c : string_view("([)],;"))
-    stops[static_cast<unsigned char>(c)] = true;
-  return stops;
-}();
+constexpr byte_set bracket_or_separator("([)],;");
 
 // Where the first separator (a mark of punctuation) of s at or after from
 // stands outside brackets; s.size() when there is none. depth carries the
 // brackets open at from.
 std::size_t next_outside(string_view s, char separator, std::size_t from,
                          int& depth) {
-  const auto stops = [](char c) {
-    return bracket_or_separator[static_cast<unsigned char>(c)];
-  };
+  const auto stops = [](char c) { return bracket_or_separator.has(c); };
   // The separators the rules cut at are all in the table.
   const bool known = stops(separator);
   for (std::size_t i = from; i < s.size(); ++i) {
@@ -540,19 +561,11 @@ unsigned kinds_of(string_view word) {
 // word without the blanks and the marks «.,;:()» at its ends, as the word
 // lists are looked up: a table rather than trim_chars, as it is asked of
 // most words of a reference several times.
-constexpr std::array<bool, 256> word_edge_bytes = [] {
-  std::array<bool, 256> edge{};
-  for (std::size_t c = 0; c < edge.size(); ++c)
-    edge[c] = kit::is_space(static_cast<unsigned char>(c));
-  for (const char c : string_view(".,;:()"))
-    edge[static_cast<unsigned char>(c)] = true;
-  return edge;
-}();
+constexpr byte_set word_edge_bytes =
+    byte_set(".,;:()").with([](unsigned char c) { return kit::is_space(c); });
 
 string_view trim_word(string_view word) {
-  const auto edge = [](char c) {
-    return word_edge_bytes[static_cast<unsigned char>(c)];
-  };
+  const auto edge = [](char c) { return word_edge_bytes.has(c); };
   while (!word.empty() && edge(word.front()))
     word.remove_prefix(1);
   while (!word.empty() && edge(word.back()))
@@ -1010,16 +1023,9 @@ void cut_address_label(std::string& text, std::size_t& at) {
 }
 
 // Whether an address or a DOI's label may begin with c.
-constexpr std::array<bool, 256> address_first_bytes = [] {
-  std::array<bool, 256> first{};
-  for (const char c : string_view("hHwdD"))
-    first[static_cast<unsigned char>(c)] = true;
-  return first;
-}();
+constexpr byte_set address_first_bytes("hHwdD");
 
-bool may_begin_address(char c) {
-  return address_first_bytes[static_cast<unsigned char>(c)];
-}
+bool may_begin_address(char c) { return address_first_bytes.has(c); }
 
 // Whether text holds pattern, found by pattern[rare], its byte that is
 // rarest in references: the library's search stops at few places of it,
@@ -1177,12 +1183,7 @@ bool is_date_boundary(char c) { return c == ' ' || c == '(' || c == ','; }
 
 // Whether a date may begin with c: a year's digit or a date word's letter.
 // Most words begin otherwise, and are passed over without a call.
-constexpr std::array<bool, 256> date_first_bytes = [] {
-  std::array<bool, 256> first{};
-  for (const char c : string_view("0123456789iInuU"))
-    first[static_cast<unsigned char>(c)] = true;
-  return first;
-}();
+constexpr byte_set date_first_bytes("0123456789iInuU");
 
 // Whether a date begins at text[i], behind a blank, bracket or comma; d
 // says where when it does.
@@ -1254,8 +1255,7 @@ bool find_date(string_view text, date_place& d) {
   const auto begins_date = [&](std::size_t boundary) {
     const std::size_t i = boundary + 1;
     return is_date_boundary(text[boundary]) && i < text.size() &&
-           date_first_bytes[static_cast<unsigned char>(text[i])] &&
-           date_at(text, i, d);
+           date_first_bytes.has(text[i]) && date_at(text, i, d);
   };
   constexpr std::uint64_t ones = 0x0101010101010101U;
   constexpr std::uint64_t below = ones * '-';
@@ -1997,19 +1997,12 @@ std::size_t sentence_end(string_view s, std::size_t from = 0) {
   return npos;
 }
 
-// A word that opens a volume, number or page count.
 // The bytes that every mark and number begins with.
-constexpr std::array<bool, 256> issue_first_bytes = [] {
-  std::array<bool, 256> first{};
-  for (const char c : string_view("0123456789vVnNpbcCaiI"))
-    first[static_cast<unsigned char>(c)] = true;
-  return first;
-}();
+constexpr byte_set issue_first_bytes("0123456789vVnNpbcCaiI");
 
+// A word that opens a volume, number or page count.
 bool opens_issue(string_view w) {
-  const auto opens = [](char c) {
-    return issue_first_bytes[static_cast<unsigned char>(c)];
-  };
+  const auto opens = [](char c) { return issue_first_bytes.has(c); };
   // Asked of most words after a title: a word that begins with none of the
   // bytes, nor with one that trimming takes off, is told apart untrimmed.
   if (!w.empty() && !opens(w[0]) && w[0] != ',' && w[0] != '(' &&
@@ -2073,11 +2066,10 @@ bool is_detail(string_view s) {
     return true;
   // The words counted and looked up in one walk; a word whose first byte
   // begins no detail word and is no comma is looked up no further.
-  static constexpr std::array<bool, 256> may_begin = [] {
-    std::array<bool, 256> first{};
+  static constexpr byte_set may_begin = [] {
+    byte_set first(",");
     for (const string_view w : detail_words.words)
-      first[static_cast<unsigned char>(w[0])] = true;
-    first[static_cast<unsigned char>(',')] = true;
+      first.add(w[0]);
     return first;
   }();
   std::size_t words = 0;
@@ -2085,8 +2077,8 @@ bool is_detail(string_view s) {
   any_word(s, [&words, &named](string_view w) {
     if (++words > 8)
       return true;
-    named = named || (may_begin[static_cast<unsigned char>(w[0])] &&
-                      in_list(trim_chars(w, ","), detail_words));
+    named = named ||
+            (may_begin.has(w[0]) && in_list(trim_chars(w, ","), detail_words));
     return false;
   });
   return words <= 8 && named && s.find("University") == npos &&
