@@ -1732,22 +1732,6 @@ void split_segments(string_view p, std::vector<name_word>& words,
   end_segment(p.size());
 }
 
-// «Chapman, T.G.» of «Chapman T.G.», a surname followed by its initials,
-// whose words are words.
-std::string initials_last(string_view s, const view_list& words) {
-  std::size_t cut = words.size();
-  while (cut > 1 && is_initials(words[cut - 1]))
-    --cut;
-  const auto offset = [s](string_view w) {
-    return static_cast<std::size_t>(w.data() - s.data());
-  };
-  std::string person(
-      s.substr(0, offset(words[cut - 1]) + words[cut - 1].size()));
-  person += ", ";
-  person += s.substr(offset(words[cut]));
-  return person;
-}
-
 // «Surname, Given» of its two parts, built at its full length at once:
 // appended piece by piece, each piece costs a call of the library.
 std::string surname_and_given(string_view surname, string_view given) {
@@ -1759,18 +1743,32 @@ std::string surname_and_given(string_view surname, string_view given) {
   return person;
 }
 
+// «Chapman, T.G.» of «Chapman T.G.»: s cut behind its word last_surname,
+// where the initials that begin with the word first_given follow.
+std::string initials_last(string_view s, string_view last_surname,
+                          string_view first_given) {
+  const auto offset = [s](string_view w) {
+    return static_cast<std::size_t>(w.data() - s.data());
+  };
+  return surname_and_given(
+      s.substr(0, offset(last_surname) + last_surname.size()),
+      s.substr(offset(first_given)));
+}
+
+// The same of a name whose words are words.
+std::string initials_last(string_view s, const view_list& words) {
+  std::size_t cut = words.size();
+  while (cut > 1 && is_initials(words[cut - 1]))
+    --cut;
+  return initials_last(s, words[cut - 1], words[cut]);
+}
+
 // The same, whose words are listed with what the rules ask of them.
 std::string initials_last(string_view s, name_words words) {
   std::size_t cut = words.size();
   while (cut > 1 && words.first[cut - 1].initials)
     --cut;
-  const auto offset = [s](string_view w) {
-    return static_cast<std::size_t>(w.data() - s.data());
-  };
-  const string_view surname = s.substr(
-      0, offset(words.first[cut - 1].text) + words.first[cut - 1].text.size());
-  const string_view given = s.substr(offset(words.first[cut].text));
-  return surname_and_given(surname, given);
+  return initials_last(s, words.first[cut - 1].text, words.first[cut].text);
 }
 
 // «Chapman, T.G.» of «Chapman T.G.»; any other name as it is.
