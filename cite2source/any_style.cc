@@ -1330,7 +1330,9 @@ bool is_initials(string_view w) {
     w.remove_suffix(1);
   if (w.empty())
     return false;
-  if (w == "Jr." || w == "Jr" || w == "III" || w == "II")
+  // «Jr.», «II» and «III» are initials by the rules below; «Jr» alone is
+  // not.
+  if (w.size() == 2 && w[0] == 'J' && w[1] == 'r')
     return true;
   bool dotted = false;
   std::size_t letters = 0;
