@@ -1450,9 +1450,11 @@ struct name_word {
   bool spaced = false;
 };
 
-// Most words of names are neither initials nor known words, and are told so
-// here by the first tests of is_initials and kinds_of, without calling them.
-void add_name_word(string_view w, bool spaced, std::vector<name_word>& words) {
+// What the rules ask of the word w of an author part. Most words of names
+// are neither initials nor known words, and are told so here by the first
+// tests of is_initials and kinds_of, without calling them. Returned rather
+// than appended, so that the list grows in the caller's loop.
+name_word name_word_of(string_view w, bool spaced) {
   const auto letter = [](char c) {
     return initials_bytes[static_cast<unsigned char>(c)] == upper_letter ||
            initials_bytes[static_cast<unsigned char>(c)] == lower_letter;
@@ -1467,9 +1469,12 @@ void add_name_word(string_view w, bool spaced, std::vector<name_word>& words) {
                1U) != 0
           ? kinds_of(t)
           : 0;
-  words.push_back(
-      {w, initials, is_capitalised(w), (kinds & particle_kind) != 0,
-       (kinds & (organisation_words.kind | joining_words.kind)) != 0, spaced});
+  return {w,
+          initials,
+          is_capitalised(w),
+          (kinds & particle_kind) != 0,
+          (kinds & (organisation_words.kind | joining_words.kind)) != 0,
+          spaced};
 }
 
 // Appends the blank-separated words of s to words.
@@ -1484,7 +1489,8 @@ void list_name_words(string_view s, std::vector<name_word>& words) {
       ++i;
     if (i == start)
       break;
-    add_name_word(s.substr(start, i - start), start - blanks > 1, words);
+    words.push_back(
+        name_word_of(s.substr(start, i - start), start - blanks > 1));
   }
 }
 
@@ -1728,7 +1734,7 @@ void split_segments(string_view p, std::vector<name_word>& words,
       else if (k == closing_bracket && depth > 0)
         --depth;
     }
-    add_name_word(p.substr(start, i - start), blanks > 1, words);
+    words.push_back(name_word_of(p.substr(start, i - start), blanks > 1));
     blanks = 0;
   }
   end_segment(p.size());
@@ -1783,10 +1789,10 @@ std::string surname_first(string_view s) {
 }
 
 // The persons of «Surname, Given and Surname, Given [and …]», each with
-// exactly one comma and no more than three words after it; empty when the
-// author part is not of that form.
-view_list and_joined_persons(string_view p) {
-  view_list persons;
+// exactly one comma and no more than three words after it, appended to
+// persons; false when the author part is not of that form. Filled rather
+// than returned: a list made empty by value has all its room set to zero.
+bool and_joined_persons(string_view p, view_list& persons) {
   std::size_t from = 0;
   for (;;) {
     const std::size_t at = p.find(" and ", from);
@@ -1797,15 +1803,13 @@ view_list and_joined_persons(string_view p) {
         word_count(person.substr(comma + 1)) == 0 ||
         word_count(person.substr(comma + 1)) > 3 ||
         is_organisation(person.substr(0, comma)))
-      return {};
+      return false;
     persons.push_back(person);
     if (at == npos)
       break;
     from = at + 5;
   }
-  if (persons.size() < 2)
-    return {};
-  return persons;
+  return persons.size() >= 2;
 }
 
 void read_authors(string_view part, std::vector<std::string>& originators) {
@@ -1875,9 +1879,7 @@ void read_authors(string_view part, std::vector<std::string>& originators) {
   // «Surname, Given and Surname, Given»: with one comma in each person, the
   // persons are told apart by «and» alone, whatever their initials look
   // like («Di, NicolaL and Baroni, C»).
-  if (const view_list persons =
-          and_between ? and_joined_persons(p) : view_list();
-      !persons.empty()) {
+  if (view_list persons; and_between && and_joined_persons(p, persons)) {
     for (const string_view person : persons)
       originators.emplace_back(person);
     return;
