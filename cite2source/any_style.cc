@@ -792,37 +792,47 @@ bool address_at(string_view in, std::size_t at) {
          is_address_start(in.substr(at));
 }
 
+// The bytes that end a run of each kind of run_bytes, as the library's
+// search for a span takes them: most references hold one of these every
+// few dozen bytes, and the search, which compares sixteen bytes of the text
+// with all of them at once, passes over the rest sooner than a look at each
+// byte.
+using run_stop_bytes = std::array<char, 32>;
+constexpr std::array<run_stop_bytes, 4> run_stops = [] {
+  std::array<run_stop_bytes, 4> stops{};
+  for (unsigned kind = 0; kind < stops.size(); ++kind) {
+    std::size_t count = 0;
+    for (std::size_t c = 1; c < 256; ++c) {
+      if (!run_bytes[kind][c])
+        stops[kind][count++] = static_cast<char>(c);
+    }
+  }
+  return stops;
+}();
+
 // Where the run of text that clean copies as it stands, begun at in[from],
 // ends: plain bytes, a single blank after one, and an «h», «H» or «w» that
 // begins no address; kind (of run_bytes) tells which of these the table
-// answers for. Eight bytes are looked at together while all are in the
-// run, as most of a reference is.
-std::size_t plain_end(string_view in, std::size_t from, unsigned kind) {
-  const std::array<bool, 256>& run = run_bytes[kind];
-  // As a number, so that the bytes of a block are asked together, with no
-  // branch for each.
-  const auto in_run = [&run](char c) {
-    return static_cast<unsigned>(run[static_cast<unsigned char>(c)]);
-  };
+// answers for. terminated holds the bytes of in with a NUL after them, for
+// the library's search.
+std::size_t plain_end(string_view in, const char* terminated, std::size_t from,
+                      unsigned kind) {
   const char* const p = in.data();
   const std::size_t n = in.size();
   if (p[from] == ' ')
     return from;
   std::size_t at = from;
   for (;;) {
-    while (at + 8 <= n &&
-           (in_run(p[at]) & in_run(p[at + 1]) & in_run(p[at + 2]) &
-            in_run(p[at + 3]) & in_run(p[at + 4]) & in_run(p[at + 5]) &
-            in_run(p[at + 6]) & in_run(p[at + 7])) != 0)
-      at += 8;
-    while (at < n && in_run(p[at]) != 0)
-      ++at;
+    at += std::strcspn(terminated + at, run_stops[kind].data());
     if (at == n)
       return at;
     const char c = p[at];
+    // A NUL in the text is a plain byte, where the search stops as at the
+    // end.
     const bool copied =
-        c == ' ' ? p[at - 1] != ' '
-                 : (c == 'h' || c == 'H' || c == 'w') && !address_at(in, at);
+        c == '\0' ||
+        (c == ' ' ? p[at - 1] != ' '
+                  : (c == 'h' || c == 'H' || c == 'w') && !address_at(in, at));
     if (!copied)
       return at;
     ++at;
@@ -841,6 +851,8 @@ struct cleaned {
   // Whether clean met an opening bracket, which it copies byte by byte:
   // in a text it only copied, it met every one.
   bool opening_bracket = false;
+  // The text clean reads, with a NUL after it for the library's searches.
+  std::string terminated;
 };
 
 void clean(string_view in, cleaned& out) {
@@ -854,6 +866,7 @@ void clean(string_view in, cleaned& out) {
 
   const unsigned kind = (has_double_blank(in) ? 0 : single_blanks) |
                         (in.find('/') == npos ? no_slash : 0);
+  out.terminated.assign(in);
   out.copied_only = true;
   out.opening_bracket = false;
   std::size_t emphasis_start = npos;
@@ -863,7 +876,7 @@ void clean(string_view in, cleaned& out) {
     // «w» that begins no address is plain too, and so is a single blank
     // after a plain byte, which is copied as it stands where blanks are
     // collapsed.
-    const std::size_t plain = plain_end(in, i, kind);
+    const std::size_t plain = plain_end(in, out.terminated.c_str(), i, kind);
     if (plain > i) {
       out.text += in.substr(i, plain - i);
       i = plain;

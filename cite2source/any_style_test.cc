@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cite2source {
@@ -141,6 +142,23 @@ TEST(ReadAnyStyle, CleanUp) {
       "1-2.");
   EXPECT_EQ(marked.title, "Soils and rocks of here");
   EXPECT_EQ(marked.series_name, "Map");
+}
+
+// The reference is a view: nothing behind its end is read, and a NUL in it
+// is a byte like any other, not its end.
+TEST(ReadAnyStyle, ReadsTheViewItIsGivenWhole) {
+  const std::string text =
+      "Hill, A.B., 1999, Soils: Map 7(https://example.org/x)";
+  any_style_citation c;
+  ASSERT_TRUE(read_any_style(std::string_view(text).substr(0, 30), c));
+  EXPECT_EQ(c.title, "Soils");
+  EXPECT_EQ(c.series_name, "Map");
+  EXPECT_EQ(c.issue_identification, "7");
+  EXPECT_EQ(c.online_linkage, "");
+  const std::string with_nul("Hill, A.B., 1999, Soils\0 of Alaska: Map 7", 41);
+  ASSERT_TRUE(read_any_style(with_nul, c));
+  EXPECT_EQ(c.title, std::string("Soils\0 of Alaska", 16));
+  EXPECT_EQ(c.series_name, "Map");
 }
 
 struct cut_case {
