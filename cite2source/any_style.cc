@@ -864,9 +864,15 @@ void clean(string_view in, cleaned& out) {
        n = list_marker_length(in))
     in = trim(in.substr(n));
 
-  const unsigned kind = (has_double_blank(in) ? 0 : single_blanks) |
-                        (in.find('/') == npos ? no_slash : 0);
   out.terminated.assign(in);
+  // Two blanks together, found by the library's search up to the first NUL,
+  // and past it, where one stands in the text, by a look at the whole.
+  const char* const terminated = out.terminated.c_str();
+  const bool double_blank =
+      std::strstr(terminated, "  ") != nullptr ||
+      (std::strlen(terminated) < in.size() && has_double_blank(in));
+  const unsigned kind = (double_blank ? 0 : single_blanks) |
+                        (in.find('/') == npos ? no_slash : 0);
   out.copied_only = true;
   out.opening_bracket = false;
   std::size_t emphasis_start = npos;
@@ -876,7 +882,7 @@ void clean(string_view in, cleaned& out) {
     // «w» that begins no address is plain too, and so is a single blank
     // after a plain byte, which is copied as it stands where blanks are
     // collapsed.
-    const std::size_t plain = plain_end(in, out.terminated.c_str(), i, kind);
+    const std::size_t plain = plain_end(in, terminated, i, kind);
     if (plain > i) {
       out.text += in.substr(i, plain - i);
       i = plain;

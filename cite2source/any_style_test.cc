@@ -145,7 +145,8 @@ TEST(ReadAnyStyle, CleanUp) {
 }
 
 // The reference is a view: nothing behind its end is read, and a NUL in it
-// is a byte like any other, not its end.
+// is a byte like any other, not its end (the blanks behind it are made one
+// as well).
 TEST(ReadAnyStyle, ReadsTheViewItIsGivenWhole) {
   const std::string text =
       "Hill, A.B., 1999, Soils: Map 7(https://example.org/x)";
@@ -155,7 +156,7 @@ TEST(ReadAnyStyle, ReadsTheViewItIsGivenWhole) {
   EXPECT_EQ(c.series_name, "Map");
   EXPECT_EQ(c.issue_identification, "7");
   EXPECT_EQ(c.online_linkage, "");
-  const std::string with_nul("Hill, A.B., 1999, Soils\0 of Alaska: Map 7", 41);
+  const std::string with_nul("Hill, A.B., 1999, Soils\0 of  Alaska: Map 7", 42);
   ASSERT_TRUE(read_any_style(with_nul, c));
   EXPECT_EQ(c.title, std::string("Soils\0 of Alaska", 16));
   EXPECT_EQ(c.series_name, "Map");
