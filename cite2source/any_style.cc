@@ -864,10 +864,24 @@ void clean(string_view in, cleaned& out) {
        n = list_marker_length(in))
     in = trim(in.substr(n));
 
-  out.terminated.assign(in);
+  // Most references come out as they go in: the text is taken whole at
+  // first, and cut back to what came before the first byte that clean
+  // changes, to be built on from there, only where it meets one. Until then
+  // it is also the copy, ended by a NUL, that the library's searches read.
+  out.text.assign(in);
+  const char* terminated = out.text.c_str();
+  bool as_is = true;
+  // Called before a byte at in[at] is changed.
+  const auto change_at = [&](std::size_t at) {
+    if (!as_is)
+      return;
+    out.terminated.assign(in);
+    terminated = out.terminated.c_str();
+    out.text.resize(at);
+    as_is = false;
+  };
   // Two blanks together, found by the library's search up to the first NUL,
   // and past it, where one stands in the text, by a look at the whole.
-  const char* const terminated = out.terminated.c_str();
   const bool double_blank =
       std::strstr(terminated, "  ") != nullptr ||
       (std::strlen(terminated) < in.size() && has_double_blank(in));
@@ -884,7 +898,8 @@ void clean(string_view in, cleaned& out) {
     // collapsed.
     const std::size_t plain = plain_end(in, terminated, i, kind);
     if (plain > i) {
-      out.text += in.substr(i, plain - i);
+      if (!as_is)
+        out.text += in.substr(i, plain - i);
       i = plain;
       continue;
     }
@@ -925,6 +940,7 @@ void clean(string_view in, cleaned& out) {
         }
       }
       if (used > 0 && !target.empty()) {
+        change_at(i);
         text = trim(text);
         if (!is_address_start(text) && doi_label_length(text) == 0 &&
             !starts_with(text, "10.")) {
@@ -943,6 +959,7 @@ void clean(string_view in, cleaned& out) {
       while (r < rest.size() && kit::is_alpha(rest[r]))
         ++r;
       if (r + 1 < rest.size() && rest[r] == ':' && rest[r + 1] == '`') {
+        change_at(i);
         if (kit::equal_ignore_case(rest.substr(1, r - 1), "doi"))
           out.text += "doi:";
         i += r + 2;
@@ -954,6 +971,7 @@ void clean(string_view in, cleaned& out) {
     if (c == '<' && is_address_start(rest.substr(1))) {
       const std::size_t stop = rest.find('>');
       if (stop != npos) {
+        change_at(i);
         out.text += rest.substr(1, stop - 1);
         i += stop + 1;
         out.copied_only = false;
@@ -966,7 +984,8 @@ void clean(string_view in, cleaned& out) {
       std::size_t n = 0;
       while (n < rest.size() && !kit::is_space(rest[n]))
         ++n;
-      out.text += rest.substr(0, n);
+      if (!as_is)
+        out.text += rest.substr(0, n);
       i += n;
       out.copied_only = false;
       continue;
@@ -974,6 +993,7 @@ void clean(string_view in, cleaned& out) {
     if (c == '*' || c == '`' ||
         (c == '_' &&
          (is_word_boundary(in, i + 1) || (i == 0 || in[i - 1] == ' ')))) {
+      change_at(i);
       if (c == '*' || c == '_') {
         if (emphasis_start == npos) {
           emphasis_start = out.text.size();
@@ -986,6 +1006,14 @@ void clean(string_view in, cleaned& out) {
       }
       ++i;
       out.copied_only = false;
+      continue;
+    }
+    // A blank after a byte other than a blank stays as it is; any other
+    // blank is made one or dropped.
+    if (kit::is_space(c) && (c != ' ' || i == 0 || in[i - 1] == ' '))
+      change_at(i);
+    if (as_is) {
+      ++i;
       continue;
     }
     if (kit::is_space(c)) {
