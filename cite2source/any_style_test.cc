@@ -142,6 +142,13 @@ TEST(ReadAnyStyle, CleanUp) {
       "1-2.");
   EXPECT_EQ(marked.title, "Soils and rocks of here");
   EXPECT_EQ(marked.series_name, "Map");
+  // Roles of reStructuredText, after text that stays as it is.
+  const any_style_citation roles = read(
+      "Hill, A.B., 1999, Soils of :math:`x` here: Map 7, "
+      ":doi:`10.3133/sim3400`");
+  EXPECT_EQ(roles.title, "Soils of x here");
+  EXPECT_EQ(roles.series_name, "Map");
+  EXPECT_EQ(roles.online_linkage, "https://doi.org/10.3133/sim3400");
 }
 
 // The reference is a view: nothing behind its end is read, and a NUL in it
