@@ -763,12 +763,15 @@ bool has_double_blank(string_view s) {
 // What clean may copy as it stands, by what the whole text holds: plain
 // bytes always; blanks too where no two stand together, as each blank
 // inside a run then follows a plain byte; «h» and «H» too where no «/»
-// stands, which every address beginning with them holds. Indexed by
-// single_blanks | no_slash.
+// stands, which every address beginning with them holds; colons too where
+// no «`» stands, which every role holds. Indexed by single_blanks |
+// no_slash | no_backtick.
 constexpr unsigned single_blanks = 1;
 constexpr unsigned no_slash = 2;
-constexpr std::array<std::array<bool, 256>, 4> run_bytes = [] {
-  std::array<std::array<bool, 256>, 4> runs{};
+constexpr unsigned no_backtick = 4;
+constexpr std::size_t run_kinds = 8;
+constexpr std::array<std::array<bool, 256>, run_kinds> run_bytes = [] {
+  std::array<std::array<bool, 256>, run_kinds> runs{};
   for (unsigned kind = 0; kind < runs.size(); ++kind) {
     runs[kind] = plain_bytes;
     if ((kind & single_blanks) != 0)
@@ -776,6 +779,10 @@ constexpr std::array<std::array<bool, 256>, 4> run_bytes = [] {
     if ((kind & no_slash) != 0) {
       runs[kind]['h'] = true;
       runs[kind]['H'] = true;
+    }
+    if ((kind & no_backtick) != 0) {
+      runs[kind][':'] = true;
+      runs[kind]['`'] = true;
     }
   }
   return runs;
@@ -798,8 +805,8 @@ bool address_at(string_view in, std::size_t at) {
 // with all of them at once, passes over the rest sooner than a look at each
 // byte.
 using run_stop_bytes = std::array<char, 32>;
-constexpr std::array<run_stop_bytes, 4> run_stops = [] {
-  std::array<run_stop_bytes, 4> stops{};
+constexpr std::array<run_stop_bytes, run_kinds> run_stops = [] {
+  std::array<run_stop_bytes, run_kinds> stops{};
   for (unsigned kind = 0; kind < stops.size(); ++kind) {
     std::size_t count = 0;
     for (std::size_t c = 1; c < 256; ++c) {
@@ -886,7 +893,8 @@ void clean(string_view in, cleaned& out) {
       std::strstr(terminated, "  ") != nullptr ||
       (std::strlen(terminated) < in.size() && has_double_blank(in));
   const unsigned kind = (double_blank ? 0 : single_blanks) |
-                        (in.find('/') == npos ? no_slash : 0);
+                        (in.find('/') == npos ? no_slash : 0) |
+                        (in.find('`') == npos ? no_backtick : 0);
   out.copied_only = true;
   out.opening_bracket = false;
   std::size_t emphasis_start = npos;
