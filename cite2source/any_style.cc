@@ -1157,12 +1157,14 @@ d_words words_with_d(string_view text) {
 // Takes every address out of text and sets link to the last one, a bare DOI
 // as https://doi.org/10.…; leaves link as it is when there is none.
 void take_addresses(cleaned& c, bool may_hold_doi_label, std::string& link) {
+  // A text that clean only copied holds no address, as clean would have
+  // met it, and no link was noted in it: only a DOI's label may be there.
+  const bool may_hold =
+      may_hold_doi_label || (!c.copied_only && may_hold_address(c.text));
+  if (!may_hold && c.addresses.empty())
+    return;
   std::string& text = c.text;
   std::vector<address> found = c.addresses;
-  // A text that clean only copied holds no address, as clean would have
-  // met it: only a DOI's label may be there.
-  const bool may_hold =
-      may_hold_doi_label || (!c.copied_only && may_hold_address(text));
   std::size_t i = may_hold ? 0 : text.size();
   while (i < text.size()) {
     // Most bytes begin no address: passed over a run at a time.
