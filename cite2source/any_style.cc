@@ -1507,10 +1507,31 @@ struct name_word {
   bool spaced = false;
 };
 
+// For each first byte, the lengths of the words of the lists that a word of
+// an author part is looked up in (particles, organisations and the words
+// that join them), one bit a length (words of 32 bytes or more have none):
+// fewer than the lengths of all known words, and most words of names match
+// none of them.
+constexpr std::array<std::uint32_t, 256> name_list_lengths = [] {
+  std::array<std::uint32_t, 256> lengths{};
+  const auto add = [&lengths](const auto& list) {
+    for (const string_view w : list.words) {
+      if (!w.empty() && w.size() < 32)
+        lengths[static_cast<unsigned char>(w[0])] |= std::uint32_t{1}
+                                                     << w.size();
+    }
+  };
+  add(surname_particles);
+  add(organisation_words);
+  add(joining_words);
+  return lengths;
+}();
+
 // What the rules ask of the word w of an author part. Most words of names
-// are neither initials nor known words, and are told so here by the first
-// tests of is_initials and kinds_of, without calling them. Returned rather
-// than appended, so that the list grows in the caller's loop.
+// are neither initials nor in the lists, and are told so here by the first
+// tests of is_initials and of name_list_lengths, without calling is_initials
+// or kinds_of. Returned rather than appended, so that the list grows in the
+// caller's loop.
 name_word name_word_of(string_view w, bool spaced) {
   const auto letter = [](char c) {
     return initials_bytes[static_cast<unsigned char>(c)] == upper_letter ||
@@ -1522,7 +1543,8 @@ name_word name_word_of(string_view w, bool spaced) {
   const string_view t = trim_word(w);
   const unsigned kinds =
       !t.empty() && t.size() < 32 &&
-              ((known_lengths[static_cast<unsigned char>(t[0])] >> t.size()) &
+              ((name_list_lengths[static_cast<unsigned char>(t[0])] >>
+                t.size()) &
                1U) != 0
           ? kinds_of(t)
           : 0;
