@@ -1444,9 +1444,39 @@ bool is_suffix(string_view s) {
 
 bool is_capitalised(string_view w) { return !w.empty() && is_upper(w[0]); }
 
+// For each first byte, the lengths of the words of the lists that a word of
+// an author part is looked up in (particles, organisations and the words
+// that join them), one bit a length (words of 32 bytes or more have none):
+// fewer than the lengths of all known words, and most words of names match
+// none of them.
+constexpr std::array<std::uint32_t, 256> name_list_lengths = [] {
+  std::array<std::uint32_t, 256> lengths{};
+  const auto add = [&lengths](const auto& list) {
+    for (const string_view w : list.words) {
+      if (!w.empty() && w.size() < 32)
+        lengths[static_cast<unsigned char>(w[0])] |= std::uint32_t{1}
+                                                     << w.size();
+    }
+  };
+  add(surname_particles);
+  add(organisation_words);
+  add(joining_words);
+  return lengths;
+}();
+
+// Whether the word t, without its punctuation, is one of organisation_words
+// or joining_words.
+bool is_organisation_word(string_view t) {
+  return !t.empty() && t.size() < 32 &&
+         ((name_list_lengths[static_cast<unsigned char>(t[0])] >> t.size()) &
+          1U) != 0 &&
+         (kinds_of(t) & (organisation_words.kind | joining_words.kind)) != 0;
+}
+
 // Whether s names an organisation rather than a person.
 bool is_organisation(string_view s) {
-  return any_word_of(s, organisation_words.kind | joining_words.kind);
+  return any_word(
+      s, [](string_view w) { return is_organisation_word(trim_word(w)); });
 }
 
 // «Surname, Given» of a name in natural order («M. L. Bell», «Florence
@@ -1506,26 +1536,6 @@ struct name_word {
   // More than one blank before the word.
   bool spaced = false;
 };
-
-// For each first byte, the lengths of the words of the lists that a word of
-// an author part is looked up in (particles, organisations and the words
-// that join them), one bit a length (words of 32 bytes or more have none):
-// fewer than the lengths of all known words, and most words of names match
-// none of them.
-constexpr std::array<std::uint32_t, 256> name_list_lengths = [] {
-  std::array<std::uint32_t, 256> lengths{};
-  const auto add = [&lengths](const auto& list) {
-    for (const string_view w : list.words) {
-      if (!w.empty() && w.size() < 32)
-        lengths[static_cast<unsigned char>(w[0])] |= std::uint32_t{1}
-                                                     << w.size();
-    }
-  };
-  add(surname_particles);
-  add(organisation_words);
-  add(joining_words);
-  return lengths;
-}();
 
 // What the rules ask of the word w of an author part. Most words of names
 // are neither initials nor in the lists, and are told so here by the first
