@@ -1535,6 +1535,8 @@ struct name_word {
   bool organisation = false;
   // More than one blank before the word.
   bool spaced = false;
+  // «and», «&» or «And», which may join two persons.
+  bool joiner = false;
 };
 
 // What the rules ask of the word w of an author part. Most words of names
@@ -1563,7 +1565,8 @@ name_word name_word_of(string_view w, bool spaced) {
           is_capitalised(w),
           (kinds & particle_kind) != 0,
           (kinds & (organisation_words.kind | joining_words.kind)) != 0,
-          spaced};
+          spaced,
+          w == "and" || w == "&" || w == "And"};
 }
 
 // Appends the blank-separated words of s to words.
@@ -1673,6 +1676,25 @@ void split_joined(std::size_t first, std::vector<name_word>& words,
                   std::vector<name_part>& parts,
                   std::forward_list<std::string>& copies) {
   const std::size_t last = words.size();
+  // Most segments are one person, with no joiner, one blank between words
+  // and no tab at their ends: the segment as it lies, unless it is a role
+  // word, as the walk below would find it.
+  if (first < last &&
+      std::none_of(words.begin() + static_cast<std::ptrdiff_t>(first),
+                   words.end(), [](const name_word& w) { return w.joiner; }) &&
+      std::none_of(words.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                   words.end(), [](const name_word& w) { return w.spaced; })) {
+    const string_view front = words[first].text;
+    const string_view back = words[last - 1].text;
+    const string_view run(
+        front.data(),
+        static_cast<std::size_t>(back.data() + back.size() - front.data()));
+    if (!kit::is_space(run.front()) && !kit::is_space(run.back())) {
+      if (!is_role_word(run))
+        parts.push_back({run, first, last - first});
+      return;
+    }
+  }
   const auto words_from = [&words, last](std::size_t k) {
     return name_words{words.data() + k, last - k};
   };
@@ -1717,9 +1739,7 @@ void split_joined(std::size_t first, std::vector<name_word>& words,
       add_listed_part(t, words, parts);
   };
   for (std::size_t k = first; k < last; ++k) {
-    const string_view w = words[k].text;
-    const bool joiner = w == "and" || w == "&" || w == "And";
-    if (!joiner)
+    if (!words[k].joiner)
       continue;
     // Whether a person follows the joiner, up to the segment's end.
     const auto person_after = [&words_from, &any_initials_from, last, k] {
