@@ -1077,10 +1077,8 @@ void cut_address_label(std::string& text, std::size_t& at) {
   }
 }
 
-// Whether an address or a DOI's label may begin with c.
-constexpr byte_set address_first_bytes("hHwdD");
-
-bool may_begin_address(char c) { return address_first_bytes.has(c); }
+// The bytes an address or a DOI's label may begin with.
+constexpr const char* address_first_bytes = "hHwdD";
 
 // Whether text holds pattern, found by pattern[rare], its byte that is
 // rarest in references: the library's search stops at few places of it,
@@ -1167,12 +1165,15 @@ void take_addresses(cleaned& c, bool may_hold_doi_label, std::string& link) {
   std::vector<address> found = c.addresses;
   std::size_t i = may_hold ? 0 : text.size();
   while (i < text.size()) {
-    // Most bytes begin no address: passed over a run at a time.
-    const string_view view = text;
-    while (i < view.size() && !may_begin_address(view[i]))
-      ++i;
-    if (i == view.size())
+    // Most bytes begin no address: passed over by the library's search for
+    // a span, which a NUL in the text also ends.
+    i += std::strcspn(text.c_str() + i, address_first_bytes);
+    if (i == text.size())
       break;
+    if (text[i] == '\0') {
+      ++i;
+      continue;
+    }
     const string_view rest = string_view(text).substr(i);
     const bool boundary = i == 0 || !is_letter(text[i - 1]);
     std::size_t label = boundary ? doi_label_length(rest) : 0;
