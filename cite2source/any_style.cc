@@ -1103,6 +1103,9 @@ bool may_hold_address(string_view text) {
 // Whether the «d» at text[at] ends «ccessed» or «Retrieved», which every word
 // of an access note ends with.
 bool ends_note_word(string_view text, std::size_t at) {
+  // Both end in «ed», which most words with a «d» do not.
+  if (at == 0 || text[at - 1] != 'e')
+    return false;
   const auto ends_with_word = [text, at](string_view word) {
     return at + 1 >= word.size() &&
            std::equal(word.begin(), word.end(),
