@@ -3304,8 +3304,13 @@ const citation_fields& any_style_reader::read(char* reference,
   table.entries[table.count] = nullptr;
   fields_.date = c.date.c_str();
   fields_.year_letter = c.year_letter;
+  // A date of four bytes that begins with a figure is a year's four figures
+  // (the one date word of four bytes begins with a letter): read here, as
+  // the library's reading of a number costs more than all four of them.
   if (c.date.size() == 4 && kit::is_digit(c.date[0])) {
-    const int year = std::stoi(c.date);
+    int year = 0;
+    for (const char figure : c.date)
+      year = year * 10 + (figure - '0');
     if (year < 1800 || year > 2050) {
       char line[96];
       const int size = std::snprintf(line, sizeof line,

@@ -387,6 +387,14 @@ TEST(Cite2sourceAnyStyle, FallsBackToTheDefaultForm) {
   first.insert(first.find(details) + details.size(),
                "      Online_Linkage: https://doi.org/10.5194/"
                "gmd-10-3913-2017\n");
+  const auto hill = [](const std::string& year) {
+    return block({.origins = {"Hill, A.B."},
+                  .title = "Soils",
+                  .date = year,
+                  .series = "Map",
+                  .issue = "7",
+                  .abbreviation = "Hill (" + year + ")"});
+  };
   const std::vector<cli_case> cases = {
       {.label = "fallback with its note and address",
        .args = {"--any-style", "refs.txt"},
@@ -422,6 +430,17 @@ TEST(Cite2sourceAnyStyle, FallsBackToTheDefaultForm) {
                      .series = "Field Notes",
                      .issue = "4",
                      .abbreviation = "Smith (1999b)"})},
+      {.label = "a year far from now is read with a warning",
+       .args = {"--any-style", "refs.txt"},
+       .files = {{"refs.txt",
+                  "Hill, A.B., 1799, Soils: Map 7\n"
+                  "Hill, A.B., 2050, Soils: Map 7\n"
+                  "Hill, A.B., 2051, Soils: Map 7\n"}},
+       .out = hill("1799") + hill("2050") + hill("2051"),
+       .err = "Warning: Number 1799 presumed to be year of publication may "
+              "not be correct\n"
+              "Warning: Number 2051 presumed to be year of publication may "
+              "not be correct\n"},
       {.label = "--any-style alone is no file",
        .args = {"--any-style"},
        .err = cite2source_usage},
