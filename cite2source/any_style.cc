@@ -858,7 +858,8 @@ struct cleaned {
   // Whether clean met an opening bracket, which it copies byte by byte:
   // in a text it only copied, it met every one.
   bool opening_bracket = false;
-  // The text clean reads, with a NUL after it for the library's searches.
+  // The text clean reads, with a NUL after it for the library's searches,
+  // once clean has changed a byte of text, which held it until then.
   std::string terminated;
 };
 
