@@ -200,6 +200,44 @@ class view_list {
   }
 };
 
+// Eight bytes from p as one number, and the masks that find a byte among
+// them: a byte of the xor with the byte sought is zero where it stands, and
+// the subtraction borrows into the top bit of a byte only past a zero one,
+// so the lowest top bit set marks the first.
+constexpr std::uint64_t byte_ones = 0x0101010101010101U;
+constexpr std::uint64_t byte_tops = byte_ones * 0x80U;
+
+std::uint64_t load_eight(const char* p) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+
+std::uint64_t zero_bytes(std::uint64_t bytes) {
+  return (bytes - byte_ones) & ~bytes & byte_tops;
+}
+
+// Where the first of the bytes of sought stands in s at or after from;
+// s.size() when none does. Eight bytes are looked at together: most words
+// are about that long, and the library's search costs a call for them.
+template <char... sought>
+std::size_t next_of(string_view s, std::size_t from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; from + 8 <= s.size(); from += 8) {
+      const std::uint64_t bytes = load_eight(s.data() + from);
+      const std::uint64_t found =
+          (zero_bytes(bytes ^
+                      (byte_ones * static_cast<unsigned char>(sought))) |
+           ...);
+      if (found != 0)
+        return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  while (from < s.size() && ((s[from] != sought) && ...))
+    ++from;
+  return from;
+}
+
 // The words of s one at a time, where they lie: the rules ask most often
 // for a part's first or last word or its number of words, which needs no
 // list of them.
@@ -207,9 +245,7 @@ string_view first_word(string_view s) {
   std::size_t start = 0;
   while (start < s.size() && s[start] == ' ')
     ++start;
-  std::size_t end = start;
-  while (end < s.size() && s[end] != ' ')
-    ++end;
+  const std::size_t end = next_of<' '>(s, start);
   return s.substr(start, end - start);
 }
 
@@ -232,8 +268,7 @@ bool any_word(string_view s, Visit visit) {
     while (i < s.size() && s[i] == ' ')
       ++i;
     const std::size_t start = i;
-    while (i < s.size() && s[i] != ' ')
-      ++i;
+    i = next_of<' '>(s, i);
     if (i > start && visit(s.substr(start, i - start)))
       return true;
   }
@@ -598,6 +633,17 @@ bool any_word_of(string_view text, unsigned kinds) {
 template <std::size_t N>
 bool any_word_in(string_view text, const word_list<N>& list) {
   return any_word_of(text, list.kind);
+}
+
+// The bits of the lists that hold some blank-separated word of text, without
+// its punctuation: one walk for the rules that ask of several lists.
+unsigned kinds_in(string_view text) {
+  unsigned kinds = 0;
+  any_word(text, [&kinds](string_view w) {
+    kinds |= kinds_of(trim_word(w));
+    return false;
+  });
+  return kinds;
 }
 
 // ---------------------------------------------------------------------------
@@ -1987,9 +2033,9 @@ bool is_sentence_end(string_view s, std::size_t i) {
 
 // The first sentence end in s at or after from; npos when there is none.
 std::size_t sentence_end(string_view s, std::size_t from = 0) {
-  for (std::size_t i = from; i < s.size(); ++i) {
-    const char c = s[i];
-    if ((c == '.' || c == '?' || c == '!') && is_sentence_end(s, i))
+  for (std::size_t i = next_of<'.', '?', '!'>(s, from); i < s.size();
+       i = next_of<'.', '?', '!'>(s, i + 1)) {
+    if (is_sentence_end(s, i))
       return i;
   }
   return npos;
@@ -2075,8 +2121,12 @@ bool is_detail(string_view s) {
   any_word(s, [&words, &named](string_view w) {
     if (++words > 8)
       return true;
-    named = named ||
-            (may_begin.has(w[0]) && in_list(trim_chars(w, ","), detail_words));
+    if (named || !may_begin.has(w[0]))
+      return false;
+    // Most words have no comma nor blank at their ends to trim.
+    const bool edged = w[0] == ',' || w.back() == ',' || kit::is_space(w[0]) ||
+                       kit::is_space(w.back());
+    named = in_list(edged ? trim_chars(w, ",") : w, detail_words);
     return false;
   });
   return words <= 8 && named && s.find("University") == npos &&
@@ -2088,13 +2138,15 @@ bool is_detail(string_view s) {
 bool is_place(string_view s) {
   // Every test is of one word: asked in one walk, which stops at the first
   // word that no place has.
+  static constexpr byte_set figure_or_colon("0123456789:");
   std::size_t words = 0;
   const bool other = any_word(s, [&words](string_view w) {
-    return ++words > 4 || has_digit(w) || w.find(':') != npos ||
+    return ++words > 4 || (!is_capitalised(w) && w != "and") ||
+           std::any_of(w.begin(), w.end(),
+                       [](char c) { return figure_or_colon.has(c); }) ||
            (kinds_of(trim_word(w)) &
             (organisation_words.kind | series_words.kind |
-             publisher_words.kind)) != 0 ||
-           (!is_capitalised(w) && w != "and");
+             publisher_words.kind)) != 0;
   });
   return !other && words != 0;
 }
@@ -2240,19 +2292,21 @@ void read_series_part(view_list parts, series_part& out) {
       ++k;
     view_list publication(before.begin(),
                           before.begin() + static_cast<std::ptrdiff_t>(k));
-    const bool issuer =
-        k == 0 && !before.empty() &&
-        std::all_of(before.begin(), before.end(), [](string_view p) {
-          return any_word_in(p, series_words) &&
-                 !any_word_in(p, publisher_words) &&
-                 trim_chars(last_word(p), ".,;:()") != "University";
-        });
-    if (word_in(first_word(series_tail), organisation_words) || issuer) {
-      std::string series;
+    const auto issuer = [k, &before] {
+      return k == 0 && !before.empty() &&
+             std::all_of(before.begin(), before.end(), [](string_view p) {
+               const unsigned kinds = kinds_in(p);
+               return (kinds & series_words.kind) != 0 &&
+                      (kinds & publisher_words.kind) == 0 &&
+                      trim_chars(last_word(p), ".,;:()") != "University";
+             });
+    };
+    if (word_in(first_word(series_tail), organisation_words) || issuer()) {
+      // series_tail lies in the reference, not in out.series.
+      out.series.clear();
       for (std::size_t j = k; j < before.size(); ++j)
-        append_joined(series, before[j]);
-      append_joined(series, series_tail);
-      out.series = series;
+        append_joined(out.series, before[j]);
+      append_joined(out.series, series_tail);
     } else {
       publication.insert(publication.end(),
                          before.begin() + static_cast<std::ptrdiff_t>(k),
@@ -2266,8 +2320,9 @@ void read_series_part(view_list parts, series_part& out) {
     return;
   const bool named_series =
       std::any_of(before.begin(), before.end(), [](string_view p) {
-        return any_word_in(p, product_words) &&
-               !any_word_in(p, publisher_words);
+        const unsigned kinds = kinds_in(p);
+        return (kinds & product_words.kind) != 0 &&
+               (kinds & publisher_words.kind) == 0;
       });
   if ((extent_only || out.issue.empty()) &&
       (!named_series || !out.details.empty() ||
