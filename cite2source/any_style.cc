@@ -98,14 +98,20 @@ string_view trim_chars(string_view s, string_view chars) {
 }
 
 // Compared byte by byte: the prefixes and suffixes asked for are a few
-// bytes long, shorter than a call of the library's comparison.
+// bytes long, shorter than a call of the library's comparison, and most
+// differ at their first byte.
 bool starts_with(string_view s, string_view prefix) {
-  return s.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), s.begin());
+  if (s.size() < prefix.size())
+    return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (s[i] != prefix[i])
+      return false;
+  }
+  return true;
 }
 bool ends_with(string_view s, string_view suffix) {
   return s.size() >= suffix.size() &&
-         std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size());
+         starts_with(s.substr(s.size() - suffix.size()), suffix);
 }
 
 bool has_digit(string_view s) {
