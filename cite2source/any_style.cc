@@ -34,14 +34,6 @@ bool is_letter(char c) {
   return kit::is_alpha(c) || static_cast<unsigned char>(c) >= 0x80;
 }
 
-string_view trim(string_view s) {
-  while (!s.empty() && kit::is_space(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && kit::is_space(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
-
 // A set of bytes that rules ask of many bytes of every reference: a table
 // answers at once where a chain of comparisons would not.
 class byte_set {
@@ -70,6 +62,21 @@ class byte_set {
   std::array<bool, 256> in_{};
 };
 
+// The bytes that trimming takes off the ends of a text: blanks, and the
+// marks of punctuation of trim_chars; asked first, as most texts have none.
+constexpr byte_set blank_bytes =
+    byte_set("").with([](unsigned char c) { return kit::is_space(c); });
+
+string_view trim(string_view s) {
+  if (!s.empty() && !blank_bytes.has(s.front()) && !blank_bytes.has(s.back()))
+    return s;
+  while (!s.empty() && kit::is_space(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && kit::is_space(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
 // Whether c is one of the few characters of chars: a plain loop, as the
 // library's search costs more than the handful of comparisons.
 bool is_one_of(char c, string_view chars) {
@@ -84,8 +91,10 @@ bool is_one_of(char c, string_view chars) {
 // holds marks of punctuation only.
 string_view trim_chars(string_view s, string_view chars) {
   // Most words begin and end with a letter or a figure, which stay.
-  const auto stays = [](char c) { return is_letter(c) || kit::is_digit(c); };
-  if (!s.empty() && stays(s.front()) && stays(s.back()))
+  static constexpr byte_set stay_bytes = byte_set("").with([](unsigned char c) {
+    return kit::is_alpha(c) || kit::is_digit(c) || c >= 0x80;
+  });
+  if (!s.empty() && stay_bytes.has(s.front()) && stay_bytes.has(s.back()))
     return s;
   const auto cut = [chars](char c) {
     return kit::is_space(c) || is_one_of(c, chars);
