@@ -2497,6 +2497,19 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   return npos;
 }
 
+// Where text, which begins with a comma, first stands in s; npos when it
+// does not, or begins at or after limit. The commas are few: each is looked
+// at, where the library's search would compare at each.
+std::size_t find_after_comma(string_view s, string_view text,
+                             std::size_t limit) {
+  const std::size_t end = std::min(s.size(), limit);
+  for (std::size_t i = s.find(','); i < end; i = s.find(',', i + 1)) {
+    if (starts_with(s.substr(i), text))
+      return i;
+  }
+  return npos;
+}
+
 // Where the issue begins in the text after a title in the journal styles:
 // the first word that opens one after a comma or blank; npos when none does.
 std::size_t issue_start(string_view s) {
@@ -2896,8 +2909,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
     }
     // «chap. N of Editor, ed., Book»
     for (const string_view of : {", chap. ", ", section "}) {
-      const std::size_t at = rest.find(of);
-      if (at != npos && (title_end == npos || at < title_end)) {
+      const std::size_t at = find_after_comma(rest, of, title_end);
+      if (at != npos) {
         const std::size_t of_at = rest.find(" of ", at);
         if (of_at != npos && of_at < at + 20) {
           c.title.assign(trim_chars(rest.substr(0, at), ",."));
