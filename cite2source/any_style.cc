@@ -2048,9 +2048,14 @@ bool is_sentence_end(string_view s, std::size_t i) {
 
 // The first sentence end in s at or after from; npos when there is none.
 std::size_t sentence_end(string_view s, std::size_t from = 0) {
-  for (std::size_t i = next_of<'.', '?', '!'>(s, from); i < s.size();
-       i = next_of<'.', '?', '!'>(s, i + 1)) {
-    if (is_sentence_end(s, i))
+  static constexpr byte_set stops(".?!");
+  const auto stop = [](char c) { return stops.has(c); };
+  for (std::size_t i = from; i < s.size(); ++i) {
+    // Most bytes end no sentence: passed over first, four at a time.
+    while (i + 4 <= s.size() &&
+           !(stop(s[i]) || stop(s[i + 1]) || stop(s[i + 2]) || stop(s[i + 3])))
+      i += 4;
+    if (i < s.size() && stop(s[i]) && is_sentence_end(s, i))
       return i;
   }
   return npos;
