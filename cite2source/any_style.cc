@@ -586,12 +586,9 @@ constexpr std::array<std::uint32_t, 256> known_lengths = [] {
   return lengths;
 }();
 
-// The bits of the lists that hold word exactly; 0 for none.
-unsigned kinds_of(string_view word) {
-  if (word.empty() || word.size() >= 32 ||
-      ((known_lengths[static_cast<unsigned char>(word[0])] >> word.size()) &
-       1U) == 0)
-    return 0;
+// The bits of the lists that hold word, which may be a known word by its
+// first byte and length; 0 for none.
+[[gnu::noinline]] unsigned probed_kinds(string_view word) {
   for (std::size_t slot = word_hash(word); !known_words[slot].text.empty();
        slot = (slot + 1) % known_words_size) {
     // Compared here, as the library's comparison costs a call for a few
@@ -606,6 +603,17 @@ unsigned kinds_of(string_view word) {
       return known_words[slot].kinds;
   }
   return 0;
+}
+
+// The bits of the lists that hold word exactly; 0 for none. The test of
+// the first byte and length, which most words fail, stands where the word
+// is looked up; the table is probed out of line.
+unsigned kinds_of(string_view word) {
+  if (word.empty() || word.size() >= 32 ||
+      ((known_lengths[static_cast<unsigned char>(word[0])] >> word.size()) &
+       1U) == 0)
+    return 0;
+  return probed_kinds(word);
 }
 
 // word without the blanks and the marks «.,;:()» at its ends, as the word
