@@ -2469,9 +2469,15 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   }
   if (found != npos)
     return found;
+  static constexpr byte_set ends(",.?!");
+  const auto end = [](char c) { return ends.has(c); };
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+    // Most bytes end no part: passed over first, four at a time.
+    while (i + 5 <= rest.size() && !(end(rest[i]) || end(rest[i + 1]) ||
+                                     end(rest[i + 2]) || end(rest[i + 3])))
+      i += 4;
     const char c = rest[i];
-    if (c != ',' && c != '.' && c != '?' && c != '!')
+    if (!end(c) || i + 1 == rest.size())
       continue;
     if ((c == ',' || is_sentence_end(rest, i)) && rest[i + 1] == ' ') {
       const string_view after = trim(rest.substr(i + 1));
@@ -2502,9 +2508,9 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
     }
   }
   // As the default form reads it: the first colon with text after it.
-  for (std::size_t i = 0; first_colon && i + 1 < rest.size(); ++i) {
-    if (rest[i] == ':' && rest[i + 1] == ' ' &&
-        !trim(rest.substr(i + 1)).empty())
+  for (std::size_t i = first_colon ? rest.find(':') : npos;
+       i != npos && i + 1 < rest.size(); i = rest.find(':', i + 1)) {
+    if (rest[i + 1] == ' ' && !trim(rest.substr(i + 1)).empty())
       return i;
   }
   return npos;
