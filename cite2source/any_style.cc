@@ -124,8 +124,11 @@ bool ends_with(string_view s, string_view suffix) {
 }
 
 bool has_digit(string_view s) {
-  return std::any_of(s.begin(), s.end(),
-                     [](char c) { return kit::is_digit(c); });
+  for (const char c : s) {
+    if (kit::is_digit(c))
+      return true;
+  }
+  return false;
 }
 
 // A list of pieces of a reference (its words, its parts): a few dozen at
@@ -2072,14 +2075,15 @@ std::size_t sentence_end(string_view s, std::size_t from = 0) {
 // The bytes that every mark and number begins with.
 constexpr byte_set issue_first_bytes("0123456789vVnNpbcCaiI");
 
-// A word that opens a volume, number or page count.
-bool opens_issue(string_view w) {
+// The bytes a word that opens an issue may begin with before trimming.
+constexpr byte_set issue_or_trimmed_first_bytes =
+    byte_set("0123456789vVnNpbcCaiI,(").with([](unsigned char c) {
+      return kit::is_space(c);
+    });
+
+// opens_issue of a word that may open one by its first byte.
+[[gnu::noinline]] bool trimmed_opens_issue(string_view w) {
   const auto opens = [](char c) { return issue_first_bytes.has(c); };
-  // Asked of most words after a title: a word that begins with none of the
-  // bytes, nor with one that trimming takes off, is told apart untrimmed.
-  if (!w.empty() && !opens(w[0]) && w[0] != ',' && w[0] != '(' &&
-      !kit::is_space(w[0]))
-    return false;
   w = trim_chars(w, ",(");
   if (w.empty() || !opens(w[0]))
     return false;
@@ -2098,6 +2102,14 @@ bool opens_issue(string_view w) {
     return unit == "p" || unit == "p." || unit == "pp" || unit == "pp.";
   }
   return false;
+}
+
+// A word that opens a volume, number or page count. Asked of most words
+// after a title: a word that begins with none of the bytes, nor with one
+// that trimming takes off, is told apart where it is asked, untrimmed.
+bool opens_issue(string_view w) {
+  return (w.empty() || issue_or_trimmed_first_bytes.has(w[0])) &&
+         trimmed_opens_issue(w);
 }
 
 // A report number: a word holding a digit («MF-916», «1737–B», «3-B10»).
@@ -2455,8 +2467,10 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   std::size_t found = npos;
   for (std::size_t i = rest.find(':'); i != npos && i + 1 < rest.size();
        i = rest.find(':', i + 1)) {
+    if (rest[i + 1] != ' ' && !is_upper(rest[i + 1]))
+      continue;
     const string_view after = trim(rest.substr(i + 1));
-    if (after.empty() || (rest[i + 1] != ' ' && !is_upper(rest[i + 1])))
+    if (after.empty())
       continue;
     // Figures after a colon are a journal's pages or article number
     // («29(3): 345-358», «29: TC4022»), and plates or figures its extent,
