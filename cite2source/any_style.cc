@@ -218,40 +218,26 @@ class view_list {
   }
 };
 
-// Eight bytes from p as one number, and the masks that find a byte among
-// them: a byte of the xor with the byte sought is zero where it stands, and
-// the subtraction borrows into the top bit of a byte only past a zero one,
-// so the lowest top bit set marks the first.
-constexpr std::uint64_t byte_ones = 0x0101010101010101U;
-constexpr std::uint64_t byte_tops = byte_ones * 0x80U;
-
-std::uint64_t load_eight(const char* p) {
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, p, sizeof bytes);
-  return bytes;
-}
-
-std::uint64_t zero_bytes(std::uint64_t bytes) {
-  return (bytes - byte_ones) & ~bytes & byte_tops;
-}
-
-// Where the first of the bytes of sought stands in s at or after from;
-// s.size() when none does. Eight bytes are looked at together: most words
-// are about that long, and the library's search costs a call for them.
-template <char... sought>
-std::size_t next_of(string_view s, std::size_t from) {
+// Where the first blank of s at or after from stands; s.size() when there
+// is none. Eight bytes are looked at together, as most words are about that
+// long and the library's search costs a call for them: a byte of their xor
+// with blanks is zero where a blank stands, and the subtraction borrows
+// into the top bit of a byte only past a zero one, so the lowest top bit
+// set marks the first.
+std::size_t next_blank(string_view s, std::size_t from) {
   if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t tops = ones * 0x80U;
     for (; from + 8 <= s.size(); from += 8) {
-      const std::uint64_t bytes = load_eight(s.data() + from);
-      const std::uint64_t found =
-          (zero_bytes(bytes ^
-                      (byte_ones * static_cast<unsigned char>(sought))) |
-           ...);
-      if (found != 0)
-        return from + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, s.data() + from, sizeof bytes);
+      bytes ^= ones * ' ';
+      const std::uint64_t blanks = (bytes - ones) & ~bytes & tops;
+      if (blanks != 0)
+        return from + static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
     }
   }
-  while (from < s.size() && ((s[from] != sought) && ...))
+  while (from < s.size() && s[from] != ' ')
     ++from;
   return from;
 }
@@ -263,7 +249,7 @@ string_view first_word(string_view s) {
   std::size_t start = 0;
   while (start < s.size() && s[start] == ' ')
     ++start;
-  const std::size_t end = next_of<' '>(s, start);
+  const std::size_t end = next_blank(s, start);
   return s.substr(start, end - start);
 }
 
@@ -286,7 +272,7 @@ bool any_word(string_view s, Visit visit) {
     while (i < s.size() && s[i] == ' ')
       ++i;
     const std::size_t start = i;
-    i = next_of<' '>(s, i);
+    i = next_blank(s, i);
     if (i > start && visit(s.substr(start, i - start)))
       return true;
   }
