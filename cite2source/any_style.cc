@@ -2391,7 +2391,21 @@ bool is_place_abbreviation(string_view s) {
 // that ends a sentence there separates parts too.
 view_list parts_of(string_view s) {
   view_list parts;
+  // Where the next mark that may end a sentence stands, found with the
+  // library's search: most pieces hold none, and are not read for one.
+  const auto next_stop = [s](std::size_t from) {
+    return std::min({s.find('.', from), s.find('?', from), s.find('!', from)});
+  };
+  std::size_t stop = next_stop(0);
   for (string_view piece : split_outside(s, ',')) {
+    // The pieces are trimmed already.
+    const std::size_t piece_end =
+        static_cast<std::size_t>(piece.data() - s.data()) + piece.size();
+    if (stop >= piece_end) {
+      if (!piece.empty())
+        parts.push_back(piece);
+      continue;
+    }
     // A full stop that ends the piece is dealt with below.
     for (std::size_t end = sentence_end(piece);
          end != npos && end + 1 < piece.size(); end = sentence_end(piece)) {
@@ -2405,6 +2419,7 @@ view_list parts_of(string_view s) {
       piece.remove_suffix(1);
     if (!piece.empty())
       parts.push_back(piece);
+    stop = next_stop(piece_end);
   }
   return parts;
 }
