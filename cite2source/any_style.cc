@@ -307,6 +307,24 @@ constexpr byte_set bracket_or_separator("([)],;");
 // brackets open at from.
 std::size_t next_outside(string_view s, char separator, std::size_t from,
                          int& depth) {
+  // Outside brackets, the separator and the next opening bracket before it
+  // are found with the library's search, as most parts hold no bracket.
+  // Closing brackets there change nothing.
+  if (separator == ',' || separator == ';') {
+    while (depth == 0 && from < s.size()) {
+      const std::size_t at = std::min(s.find(separator, from), s.size());
+      const string_view before = s.substr(from, at - from);
+      const std::size_t open = std::min(before.find('('), before.find('['));
+      if (open != npos) {
+        from += open;
+        break;
+      }
+      if (at == s.size() || separator != ',' || at + 1 == s.size() ||
+          s[at + 1] == ' ' || is_upper(s[at + 1]))
+        return at;
+      from = at + 1;
+    }
+  }
   const auto stops = [](char c) { return bracket_or_separator.has(c); };
   // The separators the rules cut at are all in the table.
   const bool known = stops(separator);
