@@ -2274,10 +2274,13 @@ void read_series_part(view_list parts, series_part& out) {
   for (std::size_t k = 0; k < parts.size() && issue_part == parts.size(); ++k) {
     string_view previous;
     any_word(parts[k], [&](string_view w) {
-      const bool number = opens_issue(w) ||
-                          (!previous.empty() && is_report_number(w) &&
-                           (is_capitalised(previous) || previous == "atlas" ||
-                            previous == "release" || ends_with(previous, ")")));
+      // The word before is asked first: it is told at its first byte.
+      const bool number =
+          opens_issue(w) ||
+          (!previous.empty() &&
+           (is_capitalised(previous) || previous == "atlas" ||
+            previous == "release" || ends_with(previous, ")")) &&
+           is_report_number(w));
       if (number) {
         issue_part = k;
         issue_word = w;
