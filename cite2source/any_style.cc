@@ -2056,7 +2056,7 @@ bool is_sentence_end(string_view s, std::size_t i) {
   if (std::all_of(word.begin(), word.end(),
                   [](char c) { return kit::is_digit(c); }))
     return false;
-  if (word.find('.') != npos && word.size() <= 4)
+  if (word.size() <= 4 && word.find('.') != npos)
     return false;
   return true;
 }
@@ -2253,19 +2253,18 @@ struct series_part {
 // Reads what follows a title: a series or journal with its issue, or the
 // publication of a book, and the details among them. parts are the
 // comma-separated pieces in order.
-void read_series_part(view_list parts, series_part& out) {
+void read_series_part(const view_list& all_parts, series_part& out) {
   // Details first: they belong to no other field.
-  view_list kept;
-  for (const string_view part : parts) {
+  view_list parts;
+  for (const string_view part : all_parts) {
     if (part.empty())
       continue;
     if (is_detail(part)) {
       append_joined(out.details, trim_chars(part, "."), "; ");
     } else {
-      kept.push_back(part);
+      parts.push_back(part);
     }
   }
-  parts = kept;
 
   // Where the issue begins: a part that opens with a volume, number or
   // page mark, or a report number inside a part («Open-File Report 86–536»).
