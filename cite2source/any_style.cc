@@ -8,6 +8,7 @@
 #include <cstring>
 #include <forward_list>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "common/case_compare.h"
@@ -2206,7 +2207,7 @@ void append_joined(std::string& out, string_view piece,
 
 // The publication part, «Place, Publisher» or «Publisher, Place» or
 // «Place: Publisher», into place and publisher.
-void read_publication(const view_list& parts, std::string& place,
+void read_publication(std::span<const string_view> parts, std::string& place,
                       std::string& publisher) {
   view_list rest;
   for (const string_view part : parts) {
@@ -2289,8 +2290,8 @@ void read_series_part(const view_list& all_parts, series_part& out) {
     });
   }
 
-  view_list before(parts.begin(),
-                   parts.begin() + static_cast<std::ptrdiff_t>(issue_part));
+  // The parts before the issue, and those after it, in the list itself.
+  const std::span<const string_view> before(parts.data(), issue_part);
   string_view series_tail;
   if (issue_part < parts.size()) {
     const string_view part = parts[issue_part];
@@ -2299,8 +2300,8 @@ void read_series_part(const view_list& all_parts, series_part& out) {
     series_tail = trim_chars(part.substr(0, at), ",");
     string_view issue = part.substr(at);
     out.issue.assign(issue);
-    view_list after(parts.begin() + static_cast<std::ptrdiff_t>(issue_part) + 1,
-                    parts.end());
+    const std::span<const string_view> after(parts.data() + issue_part + 1,
+                                             parts.size() - issue_part - 1);
     // A place and publisher after a report number belong to the
     // publication, not the issue.
     view_list publication;
@@ -2336,8 +2337,7 @@ void read_series_part(const view_list& all_parts, series_part& out) {
     std::size_t k = 0;
     while (k < before.size() && is_place(before[k]))
       ++k;
-    view_list publication(before.begin(),
-                          before.begin() + static_cast<std::ptrdiff_t>(k));
+    view_list publication(before.data(), before.data() + k);
     const auto issuer = [k, &before] {
       return k == 0 && !before.empty() &&
              std::all_of(before.begin(), before.end(), [](string_view p) {
@@ -2354,9 +2354,8 @@ void read_series_part(const view_list& all_parts, series_part& out) {
         append_joined(out.series, before[j]);
       append_joined(out.series, series_tail);
     } else {
-      publication.insert(publication.end(),
-                         before.begin() + static_cast<std::ptrdiff_t>(k),
-                         before.end());
+      publication.insert(publication.end(), before.data() + k,
+                         before.data() + before.size());
     }
     if (!publication.empty())
       read_publication(publication, out.place, out.publisher);
@@ -2388,11 +2387,9 @@ void read_series_part(const view_list& all_parts, series_part& out) {
   }
   for (std::size_t j = first; j < last; ++j)
     append_joined(out.series, before[j]);
-  view_list publication(before.begin(),
-                        before.begin() + static_cast<std::ptrdiff_t>(first));
-  publication.insert(publication.end(),
-                     before.begin() + static_cast<std::ptrdiff_t>(last),
-                     before.end());
+  view_list publication(before.data(), before.data() + first);
+  publication.insert(publication.end(), before.data() + last,
+                     before.data() + before.size());
   if (!publication.empty())
     read_publication(publication, out.place, out.publisher);
 }
