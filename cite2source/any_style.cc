@@ -2414,7 +2414,8 @@ view_list parts_of(string_view s) {
     return std::min({s.find('.', from), s.find('?', from), s.find('!', from)});
   };
   std::size_t stop = next_stop(0);
-  for (string_view piece : split_outside(s, ',')) {
+  outside_parts pieces(s, ',');
+  for (string_view piece; pieces.next(piece);) {
     // The pieces are trimmed already.
     const std::size_t piece_end =
         static_cast<std::size_t>(piece.data() - s.data()) + piece.size();
