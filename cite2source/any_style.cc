@@ -2187,11 +2187,11 @@ bool is_place(string_view s) {
   std::size_t words = 0;
   const bool other = any_word(s, [&words](string_view w) {
     return ++words > 4 || (!is_capitalised(w) && w != "and") ||
-           std::any_of(w.begin(), w.end(),
-                       [](char c) { return figure_or_colon.has(c); }) ||
            (kinds_of(trim_word(w)) &
             (organisation_words.kind | series_words.kind |
-             publisher_words.kind)) != 0;
+             publisher_words.kind)) != 0 ||
+           std::any_of(w.begin(), w.end(),
+                       [](char c) { return figure_or_colon.has(c); });
   });
   return !other && words != 0;
 }
