@@ -2674,13 +2674,15 @@ bool read_chapter(string_view rest, any_style_citation& c) {
   return true;
 }
 
-// Where a chapter's «in Editor…» or «In Book» begins in rest: the position of
-// the «in»; npos when rest cites no chapter.
-std::size_t chapter_start(string_view rest) {
+// Where a chapter's «in Editor…» or «In Book» begins in rest before limit:
+// the position of the «in»; npos when rest cites no chapter there.
+std::size_t chapter_start(string_view rest, std::size_t limit = npos) {
   // Found by its «n», the rarer letter, with the library's search.
   for (std::size_t n = rest.find('n', 2); n != npos && n + 2 < rest.size();
        n = rest.find('n', n + 1)) {
     const std::size_t i = n - 1;
+    if (i >= limit)
+      return npos;
     if ((rest[i] != 'i' && rest[i] != 'I') || rest[i - 1] != ' ')
       continue;
     // «in: Editors (Eds.), Book» opens a chapter whatever stands before it.
@@ -2889,12 +2891,16 @@ void read_rest(string_view rest, char separator, bool bracketed,
       read_numbered_report(rest, c))
     return;
   if (after_title == npos) {
-    const std::size_t chapter = chapter_start(rest);
+    std::size_t chapter = npos;
     if (separator == ',' && !bracketed) {
       title_end = usgs_title_end(rest, true);
-      if (chapter != npos && (title_end == npos || chapter < title_end))
+      // Only a chapter before the title's end counts: none is looked for
+      // past it.
+      chapter = chapter_start(rest, title_end);
+      if (chapter != npos)
         title_end = npos;
     } else if (separator == ',' && bracketed) {
+      chapter = chapter_start(rest);
       // The comma before the journal: the last comma before the issue, or
       // before the last part.
       const std::size_t issue = issue_start(rest);
@@ -2903,6 +2909,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
       const std::size_t last = trim_chars(head, ", .").rfind(", ");
       title_end = last;
     } else {
+      chapter = chapter_start(rest);
       title_end = sentence_end(rest);
       // An emphasised journal after the title ends it, whatever stands
       // between them (the AMS and SSA forms).
