@@ -8,6 +8,7 @@
 #include <cstring>
 #include <forward_list>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "common/case_compare.h"
@@ -32,14 +33,6 @@ bool is_upper(char c) {
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_letter(char c) {
   return kit::is_alpha(c) || static_cast<unsigned char>(c) >= 0x80;
-}
-
-string_view trim(string_view s) {
-  while (!s.empty() && kit::is_space(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && kit::is_space(s.back()))
-    s.remove_suffix(1);
-  return s;
 }
 
 // A set of bytes that rules ask of many bytes of every reference: a table
@@ -70,6 +63,21 @@ class byte_set {
   std::array<bool, 256> in_{};
 };
 
+// The bytes that trimming takes off the ends of a text: blanks, and the
+// marks of punctuation of trim_chars; asked first, as most texts have none.
+constexpr byte_set blank_bytes =
+    byte_set("").with([](unsigned char c) { return kit::is_space(c); });
+
+string_view trim(string_view s) {
+  if (!s.empty() && !blank_bytes.has(s.front()) && !blank_bytes.has(s.back()))
+    return s;
+  while (!s.empty() && kit::is_space(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && kit::is_space(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
 // Whether c is one of the few characters of chars: a plain loop, as the
 // library's search costs more than the handful of comparisons.
 bool is_one_of(char c, string_view chars) {
@@ -84,8 +92,10 @@ bool is_one_of(char c, string_view chars) {
 // holds marks of punctuation only.
 string_view trim_chars(string_view s, string_view chars) {
   // Most words begin and end with a letter or a figure, which stay.
-  const auto stays = [](char c) { return is_letter(c) || kit::is_digit(c); };
-  if (!s.empty() && stays(s.front()) && stays(s.back()))
+  static constexpr byte_set stay_bytes = byte_set("").with([](unsigned char c) {
+    return kit::is_alpha(c) || kit::is_digit(c) || c >= 0x80;
+  });
+  if (!s.empty() && stay_bytes.has(s.front()) && stay_bytes.has(s.back()))
     return s;
   const auto cut = [chars](char c) {
     return kit::is_space(c) || is_one_of(c, chars);
@@ -98,19 +108,28 @@ string_view trim_chars(string_view s, string_view chars) {
 }
 
 // Compared byte by byte: the prefixes and suffixes asked for are a few
-// bytes long, shorter than a call of the library's comparison.
+// bytes long, shorter than a call of the library's comparison, and most
+// differ at their first byte.
 bool starts_with(string_view s, string_view prefix) {
-  return s.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), s.begin());
+  if (s.size() < prefix.size())
+    return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (s[i] != prefix[i])
+      return false;
+  }
+  return true;
 }
 bool ends_with(string_view s, string_view suffix) {
   return s.size() >= suffix.size() &&
-         std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size());
+         starts_with(s.substr(s.size() - suffix.size()), suffix);
 }
 
 bool has_digit(string_view s) {
-  return std::any_of(s.begin(), s.end(),
-                     [](char c) { return kit::is_digit(c); });
+  for (const char c : s) {
+    if (kit::is_digit(c))
+      return true;
+  }
+  return false;
 }
 
 // A list of pieces of a reference (its words, its parts): a few dozen at
@@ -200,6 +219,30 @@ class view_list {
   }
 };
 
+// Where the first blank of s at or after from stands; s.size() when there
+// is none. Eight bytes are looked at together, as most words are about that
+// long and the library's search costs a call for them: a byte of their xor
+// with blanks is zero where a blank stands, and the subtraction borrows
+// into the top bit of a byte only past a zero one, so the lowest top bit
+// set marks the first.
+std::size_t next_blank(string_view s, std::size_t from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t tops = ones * 0x80U;
+    for (; from + 8 <= s.size(); from += 8) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, s.data() + from, sizeof bytes);
+      bytes ^= ones * ' ';
+      const std::uint64_t blanks = (bytes - ones) & ~bytes & tops;
+      if (blanks != 0)
+        return from + static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
+    }
+  }
+  while (from < s.size() && s[from] != ' ')
+    ++from;
+  return from;
+}
+
 // The words of s one at a time, where they lie: the rules ask most often
 // for a part's first or last word or its number of words, which needs no
 // list of them.
@@ -207,9 +250,7 @@ string_view first_word(string_view s) {
   std::size_t start = 0;
   while (start < s.size() && s[start] == ' ')
     ++start;
-  std::size_t end = start;
-  while (end < s.size() && s[end] != ' ')
-    ++end;
+  const std::size_t end = next_blank(s, start);
   return s.substr(start, end - start);
 }
 
@@ -232,8 +273,7 @@ bool any_word(string_view s, Visit visit) {
     while (i < s.size() && s[i] == ' ')
       ++i;
     const std::size_t start = i;
-    while (i < s.size() && s[i] != ' ')
-      ++i;
+    i = next_blank(s, i);
     if (i > start && visit(s.substr(start, i - start)))
       return true;
   }
@@ -268,6 +308,24 @@ constexpr byte_set bracket_or_separator("([)],;");
 // brackets open at from.
 std::size_t next_outside(string_view s, char separator, std::size_t from,
                          int& depth) {
+  // Outside brackets, the separator and the next opening bracket before it
+  // are found with the library's search, as most parts hold no bracket.
+  // Closing brackets there change nothing.
+  if (separator == ',' || separator == ';') {
+    while (depth == 0 && from < s.size()) {
+      const std::size_t at = std::min(s.find(separator, from), s.size());
+      const string_view before = s.substr(from, at - from);
+      const std::size_t open = std::min(before.find('('), before.find('['));
+      if (open != npos) {
+        from += open;
+        break;
+      }
+      if (at == s.size() || separator != ',' || at + 1 == s.size() ||
+          s[at + 1] == ' ' || is_upper(s[at + 1]))
+        return at;
+      from = at + 1;
+    }
+  }
   const auto stops = [](char c) { return bracket_or_separator.has(c); };
   // The separators the rules cut at are all in the table.
   const bool known = stops(separator);
@@ -536,12 +594,9 @@ constexpr std::array<std::uint32_t, 256> known_lengths = [] {
   return lengths;
 }();
 
-// The bits of the lists that hold word exactly; 0 for none.
-unsigned kinds_of(string_view word) {
-  if (word.empty() || word.size() >= 32 ||
-      ((known_lengths[static_cast<unsigned char>(word[0])] >> word.size()) &
-       1U) == 0)
-    return 0;
+// The bits of the lists that hold word, which may be a known word by its
+// first byte and length; 0 for none.
+[[gnu::noinline]] unsigned probed_kinds(string_view word) {
   for (std::size_t slot = word_hash(word); !known_words[slot].text.empty();
        slot = (slot + 1) % known_words_size) {
     // Compared here, as the library's comparison costs a call for a few
@@ -556,6 +611,17 @@ unsigned kinds_of(string_view word) {
       return known_words[slot].kinds;
   }
   return 0;
+}
+
+// The bits of the lists that hold word exactly; 0 for none. The test of
+// the first byte and length, which most words fail, stands where the word
+// is looked up; the table is probed out of line.
+unsigned kinds_of(string_view word) {
+  if (word.empty() || word.size() >= 32 ||
+      ((known_lengths[static_cast<unsigned char>(word[0])] >> word.size()) &
+       1U) == 0)
+    return 0;
+  return probed_kinds(word);
 }
 
 // word without the blanks and the marks «.,;:()» at its ends, as the word
@@ -598,6 +664,17 @@ bool any_word_of(string_view text, unsigned kinds) {
 template <std::size_t N>
 bool any_word_in(string_view text, const word_list<N>& list) {
   return any_word_of(text, list.kind);
+}
+
+// The bits of the lists that hold some blank-separated word of text, without
+// its punctuation: one walk for the rules that ask of several lists.
+unsigned kinds_in(string_view text) {
+  unsigned kinds = 0;
+  any_word(text, [&kinds](string_view w) {
+    kinds |= kinds_of(trim_word(w));
+    return false;
+  });
+  return kinds;
 }
 
 // ---------------------------------------------------------------------------
@@ -2098,16 +2175,21 @@ bool is_sentence_end(string_view s, std::size_t i) {
   if (std::all_of(word.begin(), word.end(),
                   [](char c) { return kit::is_digit(c); }))
     return false;
-  if (word.find('.') != npos && word.size() <= 4)
+  if (word.size() <= 4 && word.find('.') != npos)
     return false;
   return true;
 }
 
 // The first sentence end in s at or after from; npos when there is none.
 std::size_t sentence_end(string_view s, std::size_t from = 0) {
+  static constexpr byte_set stops(".?!");
+  const auto stop = [](char c) { return stops.has(c); };
   for (std::size_t i = from; i < s.size(); ++i) {
-    const char c = s[i];
-    if ((c == '.' || c == '?' || c == '!') && is_sentence_end(s, i))
+    // Most bytes end no sentence: passed over first, four at a time.
+    while (i + 4 <= s.size() &&
+           !(stop(s[i]) || stop(s[i + 1]) || stop(s[i + 2]) || stop(s[i + 3])))
+      i += 4;
+    if (i < s.size() && stop(s[i]) && is_sentence_end(s, i))
       return i;
   }
   return npos;
@@ -2116,14 +2198,15 @@ std::size_t sentence_end(string_view s, std::size_t from = 0) {
 // The bytes that every mark and number begins with.
 constexpr byte_set issue_first_bytes("0123456789vVnNpbcCaiI");
 
-// A word that opens a volume, number or page count.
-bool opens_issue(string_view w) {
+// The bytes a word that opens an issue may begin with before trimming.
+constexpr byte_set issue_or_trimmed_first_bytes =
+    byte_set("0123456789vVnNpbcCaiI,(").with([](unsigned char c) {
+      return kit::is_space(c);
+    });
+
+// opens_issue of a word that may open one by its first byte.
+[[gnu::noinline]] bool trimmed_opens_issue(string_view w) {
   const auto opens = [](char c) { return issue_first_bytes.has(c); };
-  // Asked of most words after a title: a word that begins with none of the
-  // bytes, nor with one that trimming takes off, is told apart untrimmed.
-  if (!w.empty() && !opens(w[0]) && w[0] != ',' && w[0] != '(' &&
-      !kit::is_space(w[0]))
-    return false;
   w = trim_chars(w, ",(");
   if (w.empty() || !opens(w[0]))
     return false;
@@ -2142,6 +2225,14 @@ bool opens_issue(string_view w) {
     return unit == "p" || unit == "p." || unit == "pp" || unit == "pp.";
   }
   return false;
+}
+
+// A word that opens a volume, number or page count. Asked of most words
+// after a title: a word that begins with none of the bytes, nor with one
+// that trimming takes off, is told apart where it is asked, untrimmed.
+bool opens_issue(string_view w) {
+  return (w.empty() || issue_or_trimmed_first_bytes.has(w[0])) &&
+         trimmed_opens_issue(w);
 }
 
 // A report number: a word holding a digit («MF-916», «1737–B», «3-B10»).
@@ -2193,8 +2284,12 @@ bool is_detail(string_view s) {
   any_word(s, [&words, &named](string_view w) {
     if (++words > 8)
       return true;
-    named = named ||
-            (may_begin.has(w[0]) && in_list(trim_chars(w, ","), detail_words));
+    if (named || !may_begin.has(w[0]))
+      return false;
+    // Most words have no comma nor blank at their ends to trim.
+    const bool edged = w[0] == ',' || w.back() == ',' || kit::is_space(w[0]) ||
+                       kit::is_space(w.back());
+    named = in_list(edged ? trim_chars(w, ",") : w, detail_words);
     return false;
   });
   return words <= 8 && named && s.find("University") == npos &&
@@ -2206,13 +2301,15 @@ bool is_detail(string_view s) {
 bool is_place(string_view s) {
   // Every test is of one word: asked in one walk, which stops at the first
   // word that no place has.
+  static constexpr byte_set figure_or_colon("0123456789:");
   std::size_t words = 0;
   const bool other = any_word(s, [&words](string_view w) {
-    return ++words > 4 || has_digit(w) || w.find(':') != npos ||
+    return ++words > 4 || (!is_capitalised(w) && w != "and") ||
            (kinds_of(trim_word(w)) &
             (organisation_words.kind | series_words.kind |
              publisher_words.kind)) != 0 ||
-           (!is_capitalised(w) && w != "and");
+           std::any_of(w.begin(), w.end(),
+                       [](char c) { return figure_or_colon.has(c); });
   });
   return !other && words != 0;
 }
@@ -2228,7 +2325,7 @@ void append_joined(std::string& out, string_view piece,
 
 // The publication part, «Place, Publisher» or «Publisher, Place» or
 // «Place: Publisher», into place and publisher.
-void read_publication(const view_list& parts, std::string& place,
+void read_publication(std::span<const string_view> parts, std::string& place,
                       std::string& publisher) {
   view_list rest;
   for (const string_view part : parts) {
@@ -2275,19 +2372,18 @@ struct series_part {
 // Reads what follows a title: a series or journal with its issue, or the
 // publication of a book, and the details among them. parts are the
 // comma-separated pieces in order.
-void read_series_part(view_list parts, series_part& out) {
+void read_series_part(const view_list& all_parts, series_part& out) {
   // Details first: they belong to no other field.
-  view_list kept;
-  for (const string_view part : parts) {
+  view_list parts;
+  for (const string_view part : all_parts) {
     if (part.empty())
       continue;
     if (is_detail(part)) {
       append_joined(out.details, trim_chars(part, "."), "; ");
     } else {
-      kept.push_back(part);
+      parts.push_back(part);
     }
   }
-  parts = kept;
 
   // Where the issue begins: a part that opens with a volume, number or
   // page mark, or a report number inside a part («Open-File Report 86–536»).
@@ -2296,10 +2392,13 @@ void read_series_part(view_list parts, series_part& out) {
   for (std::size_t k = 0; k < parts.size() && issue_part == parts.size(); ++k) {
     string_view previous;
     any_word(parts[k], [&](string_view w) {
-      const bool number = opens_issue(w) ||
-                          (!previous.empty() && is_report_number(w) &&
-                           (is_capitalised(previous) || previous == "atlas" ||
-                            previous == "release" || ends_with(previous, ")")));
+      // The word before is asked first: it is told at its first byte.
+      const bool number =
+          opens_issue(w) ||
+          (!previous.empty() &&
+           (is_capitalised(previous) || previous == "atlas" ||
+            previous == "release" || ends_with(previous, ")")) &&
+           is_report_number(w));
       if (number) {
         issue_part = k;
         issue_word = w;
@@ -2309,8 +2408,8 @@ void read_series_part(view_list parts, series_part& out) {
     });
   }
 
-  view_list before(parts.begin(),
-                   parts.begin() + static_cast<std::ptrdiff_t>(issue_part));
+  // The parts before the issue, and those after it, in the list itself.
+  const std::span<const string_view> before(parts.data(), issue_part);
   string_view series_tail;
   if (issue_part < parts.size()) {
     const string_view part = parts[issue_part];
@@ -2319,8 +2418,8 @@ void read_series_part(view_list parts, series_part& out) {
     series_tail = trim_chars(part.substr(0, at), ",");
     string_view issue = part.substr(at);
     out.issue.assign(issue);
-    view_list after(parts.begin() + static_cast<std::ptrdiff_t>(issue_part) + 1,
-                    parts.end());
+    const std::span<const string_view> after(parts.data() + issue_part + 1,
+                                             parts.size() - issue_part - 1);
     // A place and publisher after a report number belong to the
     // publication, not the issue.
     view_list publication;
@@ -2356,25 +2455,25 @@ void read_series_part(view_list parts, series_part& out) {
     std::size_t k = 0;
     while (k < before.size() && is_place(before[k]))
       ++k;
-    view_list publication(before.begin(),
-                          before.begin() + static_cast<std::ptrdiff_t>(k));
-    const bool issuer =
-        k == 0 && !before.empty() &&
-        std::all_of(before.begin(), before.end(), [](string_view p) {
-          return any_word_in(p, series_words) &&
-                 !any_word_in(p, publisher_words) &&
-                 trim_chars(last_word(p), ".,;:()") != "University";
-        });
-    if (word_in(first_word(series_tail), organisation_words) || issuer) {
-      std::string series;
+    view_list publication(before.data(), before.data() + k);
+    const auto issuer = [k, &before] {
+      return k == 0 && !before.empty() &&
+             std::all_of(before.begin(), before.end(), [](string_view p) {
+               const unsigned kinds = kinds_in(p);
+               return (kinds & series_words.kind) != 0 &&
+                      (kinds & publisher_words.kind) == 0 &&
+                      trim_chars(last_word(p), ".,;:()") != "University";
+             });
+    };
+    if (word_in(first_word(series_tail), organisation_words) || issuer()) {
+      // series_tail lies in the reference, not in out.series.
+      out.series.clear();
       for (std::size_t j = k; j < before.size(); ++j)
-        append_joined(series, before[j]);
-      append_joined(series, series_tail);
-      out.series = series;
+        append_joined(out.series, before[j]);
+      append_joined(out.series, series_tail);
     } else {
-      publication.insert(publication.end(),
-                         before.begin() + static_cast<std::ptrdiff_t>(k),
-                         before.end());
+      publication.insert(publication.end(), before.data() + k,
+                         before.data() + before.size());
     }
     if (!publication.empty())
       read_publication(publication, out.place, out.publisher);
@@ -2384,8 +2483,9 @@ void read_series_part(view_list parts, series_part& out) {
     return;
   const bool named_series =
       std::any_of(before.begin(), before.end(), [](string_view p) {
-        return any_word_in(p, product_words) &&
-               !any_word_in(p, publisher_words);
+        const unsigned kinds = kinds_in(p);
+        return (kinds & product_words.kind) != 0 &&
+               (kinds & publisher_words.kind) == 0;
       });
   if ((extent_only || out.issue.empty()) &&
       (!named_series || !out.details.empty() ||
@@ -2405,11 +2505,9 @@ void read_series_part(view_list parts, series_part& out) {
   }
   for (std::size_t j = first; j < last; ++j)
     append_joined(out.series, before[j]);
-  view_list publication(before.begin(),
-                        before.begin() + static_cast<std::ptrdiff_t>(first));
-  publication.insert(publication.end(),
-                     before.begin() + static_cast<std::ptrdiff_t>(last),
-                     before.end());
+  view_list publication(before.data(), before.data() + first);
+  publication.insert(publication.end(), before.data() + last,
+                     before.data() + before.size());
   if (!publication.empty())
     read_publication(publication, out.place, out.publisher);
 }
@@ -2428,7 +2526,22 @@ bool is_place_abbreviation(string_view s) {
 // that ends a sentence there separates parts too.
 view_list parts_of(string_view s) {
   view_list parts;
-  for (string_view piece : split_outside(s, ',')) {
+  // Where the next mark that may end a sentence stands, found with the
+  // library's search: most pieces hold none, and are not read for one.
+  const auto next_stop = [s](std::size_t from) {
+    return std::min({s.find('.', from), s.find('?', from), s.find('!', from)});
+  };
+  std::size_t stop = next_stop(0);
+  outside_parts pieces(s, ',');
+  for (string_view piece; pieces.next(piece);) {
+    // The pieces are trimmed already.
+    const std::size_t piece_end =
+        static_cast<std::size_t>(piece.data() - s.data()) + piece.size();
+    if (stop >= piece_end) {
+      if (!piece.empty())
+        parts.push_back(piece);
+      continue;
+    }
     // A full stop that ends the piece is dealt with below.
     for (std::size_t end = sentence_end(piece);
          end != npos && end + 1 < piece.size(); end = sentence_end(piece)) {
@@ -2442,6 +2555,7 @@ view_list parts_of(string_view s) {
       piece.remove_suffix(1);
     if (!piece.empty())
       parts.push_back(piece);
+    stop = next_stop(piece_end);
   }
   return parts;
 }
@@ -2490,8 +2604,10 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   std::size_t found = npos;
   for (std::size_t i = rest.find(':'); i != npos && i + 1 < rest.size();
        i = rest.find(':', i + 1)) {
+    if (rest[i + 1] != ' ' && !is_upper(rest[i + 1]))
+      continue;
     const string_view after = trim(rest.substr(i + 1));
-    if (after.empty() || (rest[i + 1] != ' ' && !is_upper(rest[i + 1])))
+    if (after.empty())
       continue;
     // Figures after a colon are a journal's pages or article number
     // («29(3): 345-358», «29: TC4022»), and plates or figures its extent,
@@ -2504,9 +2620,15 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
   }
   if (found != npos)
     return found;
+  static constexpr byte_set ends(",.?!");
+  const auto end = [](char c) { return ends.has(c); };
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+    // Most bytes end no part: passed over first, four at a time.
+    while (i + 5 <= rest.size() && !(end(rest[i]) || end(rest[i + 1]) ||
+                                     end(rest[i + 2]) || end(rest[i + 3])))
+      i += 4;
     const char c = rest[i];
-    if (c != ',' && c != '.' && c != '?' && c != '!')
+    if (!end(c) || i + 1 == rest.size())
       continue;
     if ((c == ',' || is_sentence_end(rest, i)) && rest[i + 1] == ' ') {
       const string_view after = trim(rest.substr(i + 1));
@@ -2537,9 +2659,22 @@ std::size_t usgs_title_end(string_view rest, bool first_colon = false) {
     }
   }
   // As the default form reads it: the first colon with text after it.
-  for (std::size_t i = 0; first_colon && i + 1 < rest.size(); ++i) {
-    if (rest[i] == ':' && rest[i + 1] == ' ' &&
-        !trim(rest.substr(i + 1)).empty())
+  for (std::size_t i = first_colon ? rest.find(':') : npos;
+       i != npos && i + 1 < rest.size(); i = rest.find(':', i + 1)) {
+    if (rest[i + 1] == ' ' && !trim(rest.substr(i + 1)).empty())
+      return i;
+  }
+  return npos;
+}
+
+// Where text, which begins with a comma, first stands in s; npos when it
+// does not, or begins at or after limit. The commas are few: each is looked
+// at, where the library's search would compare at each.
+std::size_t find_after_comma(string_view s, string_view text,
+                             std::size_t limit) {
+  const std::size_t end = std::min(s.size(), limit);
+  for (std::size_t i = s.find(','); i < end; i = s.find(',', i + 1)) {
+    if (starts_with(s.substr(i), text))
       return i;
   }
   return npos;
@@ -2657,13 +2792,15 @@ bool read_chapter(string_view rest, any_style_citation& c) {
   return true;
 }
 
-// Where a chapter's «in Editor…» or «In Book» begins in rest: the position of
-// the «in»; npos when rest cites no chapter.
-std::size_t chapter_start(string_view rest) {
+// Where a chapter's «in Editor…» or «In Book» begins in rest before limit:
+// the position of the «in»; npos when rest cites no chapter there.
+std::size_t chapter_start(string_view rest, std::size_t limit = npos) {
   // Found by its «n», the rarer letter, with the library's search.
   for (std::size_t n = rest.find('n', 2); n != npos && n + 2 < rest.size();
        n = rest.find('n', n + 1)) {
     const std::size_t i = n - 1;
+    if (i >= limit)
+      return npos;
     if ((rest[i] != 'i' && rest[i] != 'I') || rest[i - 1] != ' ')
       continue;
     // «in: Editors (Eds.), Book» opens a chapter whatever stands before it.
@@ -2872,12 +3009,16 @@ void read_rest(string_view rest, char separator, bool bracketed,
       read_numbered_report(rest, c))
     return;
   if (after_title == npos) {
-    const std::size_t chapter = chapter_start(rest);
+    std::size_t chapter = npos;
     if (separator == ',' && !bracketed) {
       title_end = usgs_title_end(rest, true);
-      if (chapter != npos && (title_end == npos || chapter < title_end))
+      // Only a chapter before the title's end counts: none is looked for
+      // past it.
+      chapter = chapter_start(rest, title_end);
+      if (chapter != npos)
         title_end = npos;
     } else if (separator == ',' && bracketed) {
+      chapter = chapter_start(rest);
       // The comma before the journal: the last comma before the issue, or
       // before the last part.
       const std::size_t issue = issue_start(rest);
@@ -2886,6 +3027,7 @@ void read_rest(string_view rest, char separator, bool bracketed,
       const std::size_t last = trim_chars(head, ", .").rfind(", ");
       title_end = last;
     } else {
+      chapter = chapter_start(rest);
       title_end = sentence_end(rest);
       // An emphasised journal after the title ends it, whatever stands
       // between them (the AMS and SSA forms).
@@ -2944,8 +3086,8 @@ void read_rest(string_view rest, char separator, bool bracketed,
     }
     // «chap. N of Editor, ed., Book»
     for (const string_view of : {", chap. ", ", section "}) {
-      const std::size_t at = rest.find(of);
-      if (at != npos && (title_end == npos || at < title_end)) {
+      const std::size_t at = find_after_comma(rest, of, title_end);
+      if (at != npos) {
         const std::size_t of_at = rest.find(" of ", at);
         if (of_at != npos && of_at < at + 20) {
           c.title.assign(trim_chars(rest.substr(0, at), ",."));
