@@ -1324,6 +1324,21 @@ bool is_date_boundary(char c) { return c == ' ' || c == '(' || c == ','; }
 // Most words begin otherwise, and are passed over without a call.
 constexpr byte_set date_first_bytes("0123456789iInuU");
 
+// Notes in d the date found in text[i, e), with the brackets around it
+// where one opens right before it and closes right after.
+void place_date(string_view text, std::size_t i, std::size_t e,
+                string_view date, char letter, date_place& d) {
+  d.start = i;
+  d.date = date;
+  d.letter = letter;
+  if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
+    d.bracketed = true;
+    d.start = i - 1;
+    ++e;
+  }
+  d.end = e;
+}
+
 // Whether a date begins at text[i], behind a blank, bracket or comma; d
 // says where when it does.
 bool date_at(string_view text, std::size_t i, date_place& d) {
@@ -1344,15 +1359,7 @@ bool date_at(string_view text, std::size_t i, date_place& d) {
     const bool ends = e == text.size() || !kit::is_alpha(text[e]);
     if (year >= 1500 && year <= 2099 && ends &&
         (e == text.size() || text[e] != '-' || text[i - 1] == '(')) {
-      d.start = i;
-      d.date = text.substr(i, 4);
-      d.letter = letter;
-      if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
-        d.bracketed = true;
-        d.start = i - 1;
-        ++e;
-      }
-      d.end = e;
+      place_date(text, i, e, text.substr(i, 4), letter, d);
       return true;
     }
   }
@@ -1369,17 +1376,11 @@ bool date_at(string_view text, std::size_t i, date_place& d) {
     return false;
   for (const string_view phrase : date_phrases) {
     if (starts_with(text.substr(i), phrase)) {
-      d.start = i;
-      d.date = phrase == "In press"      ? string_view("in press")
-               : phrase == "Unpublished" ? string_view("unpublished")
-                                         : phrase;
-      std::size_t e = i + phrase.size();
-      if (text[i - 1] == '(' && e < text.size() && text[e] == ')') {
-        d.bracketed = true;
-        d.start = i - 1;
-        ++e;
-      }
-      d.end = e;
+      place_date(text, i, i + phrase.size(),
+                 phrase == "In press"      ? string_view("in press")
+                 : phrase == "Unpublished" ? string_view("unpublished")
+                                           : phrase,
+                 '\0', d);
       return true;
     }
   }
